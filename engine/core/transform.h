@@ -1,0 +1,96 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstddef>
+#include <string_view>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of a GameObject, and its place in the hierarchy.
+// Axes: +x right, +y up, +z forward. Euler angles are degrees applied z, then x, then y.
+class Transform final : public Component {
+ public:
+  glm::vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const glm::vec3& p);
+  glm::quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const glm::quat& q);
+  glm::vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(const glm::vec3& s);
+  glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
+  void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+  void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  glm::vec3 Position() const;
+  void SetPosition(const glm::vec3& p);
+  glm::quat Rotation() const;
+  void SetRotation(const glm::quat& q);
+  glm::vec3 EulerAngles() const { return ToEuler(Rotation()); }
+  void SetEulerAngles(const glm::vec3& degrees) { SetRotation(Euler(degrees)); }
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+  glm::vec3 LossyScale() const;
+
+  const glm::mat4& LocalToWorldMatrix() const;
+  glm::mat4 WorldToLocalMatrix() const;
+  glm::vec3 TransformPoint(const glm::vec3& p) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
+  glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+
+  glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+  void Translate(const glm::vec3& delta, Space space = Space::Self);
+  void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+  // Turns +z toward the target, +y toward `up`.
+  void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+  // Hierarchy.
+  Transform* Parent() const;
+  // worldPositionStays keeps the world pose; otherwise the local values are kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  std::size_t ChildCount() const;
+  Transform* GetChild(std::size_t index) const;
+  // Child by name or by a "a/b/c" path below this transform.
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  Transform* Root() const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+  // Set whenever the pose of this transform or of an ancestor changes; cleared by whoever watches.
+  bool HasChanged() const { return hasChanged_; }
+  void SetHasChanged(bool changed) { hasChanged_ = changed; }
+
+  // After a move in the hierarchy: the cached world pose is stale.
+  void ParentChanged() {
+    dirty_ = false;
+    MarkDirty();
+  }
+
+  static glm::quat Euler(const glm::vec3& degrees);
+  static glm::vec3 ToEuler(const glm::quat& q);
+
+ private:
+  void MarkDirty();
+  void UpdateWorld() const;
+
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool dirty_ = true;
+  bool hasChanged_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Object;
+class Component;
+class GameObject;
+class ReadContext;
+class RemapTable;
+
+// One designer-data field of a registered type. Implementations live with the JSON traits; the
+// core uses the copy and remap operations for cloning.
+class FieldInfo {
+ public:
+  explicit FieldInfo(std::string name) : name_(std::move(name)) {}
+  virtual ~FieldInfo() = default;
+  const std::string& Name() const { return name_; }
+
+  // `owner` points at an instance of the type that declared the field.
+  virtual void Read(const nlohmann::json& value, void* owner, ReadContext& context) const = 0;
+  virtual void Write(const void* owner, nlohmann::json& out) const = 0;
+  virtual void Copy(const void* source, void* destination) const = 0;
+  virtual void Remap(void* owner, const RemapTable& table) const = 0;
+
+ private:
+  std::string name_;
+};
+
+// Metadata of a component, asset or plain record type: its fields, its base, how to make one.
+struct TypeInfo {
+  enum class Kind { Component, Asset, Record };
+
+  std::string name;
+  std::type_index type = typeid(void);
+  Kind kind = Kind::Record;
+  const TypeInfo* base = nullptr;
+  std::vector<std::unique_ptr<FieldInfo>> fields;  // own fields, in declaration order
+  Component* (*addComponent)(GameObject&) = nullptr;
+  std::shared_ptr<Object> (*createAsset)() = nullptr;
+  void* (*fromObject)(Object*) = nullptr;  // Object* to a pointer of this type
+  const void* (*fromConstObject)(const Object*) = nullptr;
+
+  bool IsA(const TypeInfo* other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == other) return true;
+    return false;
+  }
+  // Own and inherited fields, base first.
+  std::vector<const FieldInfo*> AllFields() const;
+  const FieldInfo* FindField(std::string_view fieldName) const;
+};
+
+// Maps type names and C++ types to their metadata. Types join it through the registration list
+// of their subsystem.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+
+  // Takes ownership; a second registration of the same C++ type returns the first.
+  const TypeInfo* Add(std::unique_ptr<TypeInfo> info);
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  template <class T>
+  const TypeInfo* Find() const {
+    return Find(std::type_index(typeid(T)));
+  }
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::string, const TypeInfo*> byName_;
+  std::unordered_map<std::type_index, const TypeInfo*> byType_;
+};
+
+// Old object -> its copy, for patching references inside a cloned tree.
+class RemapTable {
+ public:
+  void Add(const Object* from, Object* to);
+  // The copy of the object that `anchorIdentity` belonged to, or nullptr when it was not cloned.
+  Object* Find(const void* anchorIdentity) const;
+
+ private:
+  std::unordered_map<const void*, Object*> map_;
+};
+
+}  // namespace engine

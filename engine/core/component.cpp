@@ -13,6 +13,10 @@ Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->G
 
 Scene* Component::GetScene() const { return gameObject_ ? gameObject_->GetScene() : nullptr; }
 
+bool Component::IsDestroyPending() const {
+  return Object::IsDestroyPending() || (gameObject_ && gameObject_->IsDestroyPending());
+}
+
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->ActiveInHierarchy() && !destroyed_;
 }

@@ -39,6 +39,8 @@ class Component : public Object {
   Transform* GetTransform() const;
   Scene* GetScene() const;
 
+  bool IsDestroyPending() const override;
+
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;

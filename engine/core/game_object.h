@@ -33,6 +33,12 @@ class GameObject final : public Object {
     return index < children_.size() ? children_[index].get() : nullptr;
   }
 
+  bool IsDestroyPending() const override {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (g->Object::IsDestroyPending()) return true;
+    return false;
+  }
+
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);

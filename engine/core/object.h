@@ -28,8 +28,9 @@ class Object {
   void SetName(std::string name) { name_ = std::move(name); }
   std::int64_t GetInstanceID() const { return instanceId_; }
 
-  // True once Destroy was called, before the deferred destruction happens.
-  bool IsDestroyPending() const { return destroyPending_; }
+  // True once Destroy was called on this object (or on what owns it), before the deferred
+  // destruction happens.
+  virtual bool IsDestroyPending() const { return destroyPending_; }
 
   const std::shared_ptr<detail::Anchor>& GetAnchor() const { return anchor_; }
 

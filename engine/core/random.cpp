@@ -35,8 +35,7 @@ int Random::Range(int min, int max) {
 }
 
 float Random::Value() {
-  // 24 bits over 2^24 - 1 steps, so 0 and 1 are both reachable.
-  return static_cast<float>(NextU32() >> 8u) / 16777215.0f;
+  return UnitFromBits(NextU32());
 }
 
 float Random::Range(float min, float max) {

@@ -24,6 +24,8 @@ class Random {
   // [0, 1], both ends possible.
   float Value();
   glm::vec3 InsideUnitSphere();
+  // Maps 32 random bits onto [0, 1]: all zeros give 0, all ones give 1.
+  static float UnitFromBits(std::uint32_t bits) { return static_cast<float>(bits >> 8u) / 16777215.0f; }
 
   // A uniformly random element, or nullptr for an empty list.
   template <class C>

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/application.h"
+#include "engine/app/command_line.h"
+#include "engine/app/headless_platform.h"
+
+namespace engine {
+namespace {
+
+class NoticeListener : public Component {
+ public:
+  std::vector<std::string> seen;
+  void OnApplicationPause(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
+  void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+TEST(ApplicationTest, NoticesReachComponentsAndEventsOnce) {
+  Application app(std::make_unique<HeadlessPlatform>());
+  EXPECT_EQ(Application::Current(), &app);
+  EXPECT_EQ(Scene::Active(), &app.GetScene());
+  auto* l = app.GetScene().CreateGameObject("l")->AddComponent<NoticeListener>();
+  int pauses = 0, lowMemory = 0, quitting = 0;
+  app.OnPause += Delegate<void(bool)>::Lambda(&pauses, 0, [&](bool) { ++pauses; });
+  app.OnLowMemory += Delegate<void()>::Lambda(&lowMemory, 0, [&] { ++lowMemory; });
+  app.OnQuitting += Delegate<void()>::Lambda(&quitting, 0, [&] { ++quitting; });
+  app.NotifyPause(true);
+  app.NotifyPause(true);
+  app.NotifyFocus(false);
+  app.NotifyPause(false);
+  app.NotifyLowMemory();
+  EXPECT_EQ(pauses, 2) << "a repeated pause is not a change";
+  EXPECT_EQ(lowMemory, 1);
+  app.Quit();
+  EXPECT_EQ(app.Run(), 0);
+  app.DeliverQuit();
+  EXPECT_EQ(quitting, 1);
+  EXPECT_EQ(l->seen, (std::vector<std::string>{"pause", "blur", "resume", "quit"}));
+}
+
+TEST(ApplicationTest, RunStopsAfterTheFrameLimit) {
+  Application app(std::make_unique<HeadlessPlatform>(0.05f));
+  EXPECT_EQ(app.Run(20), 0);
+  EXPECT_EQ(app.GetScene().GetTime().FrameCount(), 20);
+  EXPECT_NEAR(app.GetScene().GetTime().TimeSinceStart(), 1.0, 1e-5);
+  EXPECT_FALSE(app.Version().empty());
+}
+
+TEST(CommandLineTest, ParsesFlagsAndOptionsAndRejectsTheRest) {
+  CommandLine cli("ingot");
+  cli.AddFlag("headless", "no window");
+  cli.AddOption("frames", "N", "frame limit");
+  ASSERT_TRUE(cli.Parse({"--headless", "--frames", "12"}));
+  EXPECT_TRUE(cli.Has("headless"));
+  EXPECT_EQ(cli.IntValue("frames"), 12);
+  ASSERT_TRUE(cli.Parse({"--frames=7"}));
+  EXPECT_FALSE(cli.Has("headless"));
+  EXPECT_EQ(cli.IntValue("frames"), 7);
+  struct Bad {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  for (const Bad& b : {Bad{{"--nope"}, "unknown option --nope"}, Bad{{"--frames"}, "needs a value"},
+                       Bad{{"loose"}, "unexpected argument"}, Bad{{"--headless=1"}, "takes no value"}}) {
+    EXPECT_FALSE(cli.Parse(b.args));
+    EXPECT_NE(cli.Error().find(b.error), std::string::npos) << cli.Error();
+  }
+  ASSERT_TRUE(cli.Parse({"--frames", "ten"}));
+  EXPECT_EQ(cli.IntValue("frames"), std::nullopt);
+  EXPECT_NE(cli.Error().find("expects an integer"), std::string::npos);
+  EXPECT_NE(cli.Help().find("--frames N"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/guid.h"
+#include "tests/support/temp_dir.h"
+#include "tools/content/content_pipeline.h"
+
+namespace tools {
+namespace {
+
+using engine::test::TempDir;
+
+TEST(ContentPipelineTest, CopiesContentAndWritesTheGuidMap) {
+  TempDir src, dst;
+  src.Write("Resources/Levels/Level1.prefab", "{}");
+  src.Write("Resources/Palettes/Palette0.asset", "{}");
+  src.Write("Resources/Palettes/Palette0.asset.meta", R"({"guid": "0123456789abcdef0123456789abcdef"})");
+  src.Write("StreamingAssets/Texts/names.csv", "a\n");
+  ContentResult r = SyncContent(src.Path(), dst.Path());
+  ASSERT_TRUE(r.errors.empty());
+  EXPECT_EQ(r.copied, 3);
+  EXPECT_EQ(r.assets, 3);
+  auto map = nlohmann::json::parse(*engine::ReadFileText(dst.Path() / "StreamingAssets/guids"));
+  EXPECT_EQ(map["0123456789abcdef0123456789abcdef"], "content/Resources/Palettes/Palette0.asset");
+  EXPECT_EQ(map[engine::DeriveGuid("content/Resources/Levels/Level1.prefab")], "content/Resources/Levels/Level1.prefab");
+  EXPECT_EQ(map[engine::DeriveGuid("content/StreamingAssets/Texts/names.csv")], "content/StreamingAssets/Texts/names.csv");
+  EXPECT_FALSE(std::filesystem::exists(dst.Path() / "Resources/Palettes/Palette0.asset.meta"));
+
+  std::filesystem::remove(src.Path() / "Resources/Levels/Level1.prefab");
+  r = SyncContent(src.Path(), dst.Path());
+  EXPECT_EQ(r.copied, 0) << "unchanged files are not copied again";
+  EXPECT_EQ(r.removed, 1);
+  EXPECT_FALSE(std::filesystem::exists(dst.Path() / "Resources/Levels/Level1.prefab"));
+}
+
+TEST(ContentPipelineTest, RejectsBadAndDuplicateGuids) {
+  TempDir src, dst;
+  src.Write("Resources/A.asset", "{}");
+  src.Write("Resources/A.asset.meta", R"({"guid": "0123456789abcdef0123456789abcdef"})");
+  src.Write("Resources/B.asset", "{}");
+  src.Write("Resources/B.asset.meta", R"({"guid": "0123456789abcdef0123456789abcdef"})");
+  src.Write("Resources/C.asset", "{}");
+  src.Write("Resources/C.asset.meta", R"({"guid": "short"})");
+  ContentResult r = SyncContent(src.Path(), dst.Path());
+  ASSERT_EQ(r.errors.size(), 2u);
+  auto mentions = [&](const std::string& text) {
+    return std::any_of(r.errors.begin(), r.errors.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
+  };
+  EXPECT_TRUE(mentions("is already used by"));
+  EXPECT_TRUE(mentions("C.asset.meta: expected {\"guid\""));
+}
+
+}  // namespace
+}  // namespace tools

@@ -21,7 +21,10 @@ extern "C" void OnTerminationSignal(int) { terminationRequested = 1; }
 Application::Application(std::unique_ptr<Platform> platform) : platform_(std::move(platform)), version_(INGOT_VERSION) {
   currentApplication = this;
   scene_.SetAsActive();
-  loop_.OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] { platform_->PumpEvents(*this); });
+  loop_.OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] {
+    input_.BeginFrame();
+    platform_->PumpEvents(*this);
+  });
 }
 
 Application::~Application() {

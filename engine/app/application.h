@@ -7,6 +7,7 @@
 #include "engine/app/platform.h"
 #include "engine/core/event.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ class Application {
   Scene& GetScene() { return scene_; }
   FrameLoop& Loop() { return loop_; }
   Platform& GetPlatform() { return *platform_; }
+  Input& GetInput() { return input_; }
 
   // -1 leaves the platform's own pace.
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -74,6 +76,7 @@ class Application {
 
  private:
   std::unique_ptr<Platform> platform_;
+  Input input_;
   Scene scene_;
   FrameLoop loop_{scene_};
   int targetFrameRate_ = -1;

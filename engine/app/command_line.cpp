@@ -108,8 +108,10 @@ std::string CommandLine::Help() const {
   out += "\noptions:\n";
   for (const Spec& s : specs_) {
     std::string left = "  --" + s.name + (s.valueName.empty() ? "" : " " + s.valueName);
-    if (left.size() < 26) left.resize(26, ' ');
-    else left += "  ";
+    if (left.size() < 26)
+      left.resize(26, ' ');
+    else
+      left += "  ";
     out += left + s.help + "\n";
   }
   return out;

@@ -1,9 +1,8 @@
 #include "engine/assets/asset_database.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/assets/guid.h"
@@ -130,7 +129,8 @@ std::shared_ptr<Object> AssetDatabase::LoadFile(const fs::path& file) {
   const std::string key = file.string();
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   auto loader = loaders_.find(file.extension().string());
-  if (loader == loaders_.end()) throw ContentError(key, "", "no loader for files of type \"" + file.extension().string() + "\"");
+  if (loader == loaders_.end())
+    throw ContentError(key, "", "no loader for files of type \"" + file.extension().string() + "\"");
   if (std::find(loading_.begin(), loading_.end(), key) != loading_.end())
     throw ContentError(key, "", "the asset refers to itself through its references");
   loading_.push_back(key);

@@ -19,7 +19,7 @@ class TemplateBuilder {
   std::unique_ptr<GameObject> BuildNode(const json& node, const std::string& defaultName, bool isRoot) {
     if (!node.is_object()) detail::WrongKind(node, "an object node", context_);
     for (auto it = node.begin(); it != node.end(); ++it) {
-      static const char* const known[] = {"name",      "active",     "layer",   "tag",
+      static const char* const known[] = {"name",      "active",     "layer",    "tag",
                                           "transform", "components", "children", "template"};
       bool ok = false;
       for (const char* k : known) ok = ok || it.key() == k;
@@ -169,7 +169,8 @@ class TemplateBuilder {
 
 }  // namespace
 
-Template::Template(std::string name, std::unique_ptr<GameObject> root) : Object(std::move(name)), root_(std::move(root)) {}
+Template::Template(std::string name, std::unique_ptr<GameObject> root)
+    : Object(std::move(name)), root_(std::move(root)) {}
 
 std::shared_ptr<Template> Template::FromJson(std::string name, const json& value, ReadContext& context,
                                              AssetDatabase* database) {

@@ -112,8 +112,7 @@ constexpr std::uint32_t CallbackMaskOf() {
     m |= kCallApplicationPause;
   if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>)
     m |= kCallApplicationFocus;
-  if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>)
-    m |= kCallApplicationQuit;
+  if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) m |= kCallApplicationQuit;
   return m;
 }
 

@@ -25,8 +25,7 @@ class Delegate<R(Args...)> {
 
   // Member function, bound at run time: Delegate(this, &Foo::Bar).
   template <class C, class M>
-    requires std::is_member_function_pointer_v<M>
-  Delegate(C* object, M method) : kind_(Kind::Member), target_(object) {
+  requires std::is_member_function_pointer_v<M> Delegate(C* object, M method) : kind_(Kind::Member), target_(object) {
     static_assert(sizeof(M) <= sizeof(method_), "member pointer too large");
     std::memcpy(method_, &method, sizeof(M));
     thunk_ = &InvokeMember<C, M>;
@@ -56,7 +55,7 @@ class Delegate<R(Args...)> {
 
   // Any callable with an explicit identity: equal to another lambda delegate of the same owner and key.
   template <class F>
-    requires std::is_invocable_r_v<R, F&, Args...>
+  requires std::is_invocable_r_v<R, F&, Args...>
   static Delegate Lambda(const void* owner, std::uintptr_t key, F&& f) {
     Delegate d;
     d.kind_ = Kind::Keyed;
@@ -71,9 +70,8 @@ class Delegate<R(Args...)> {
 
   // Any callable; its identity is this delegate (and its copies) only.
   template <class F>
-    requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate> &&
-             !std::is_pointer_v<std::decay_t<F>>)
-  Delegate(F&& f) {
+  requires(std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate> &&
+           !std::is_pointer_v<std::decay_t<F>>) Delegate(F&& f) {
     auto holder = std::make_shared<std::decay_t<F>>(std::forward<F>(f));
     kind_ = Kind::Keyed;
     target_ = holder.get();

@@ -18,12 +18,13 @@ struct EnumEntry {
 };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumEntries(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+  EnumEntries(e);
+};
 
 // The member's name, or its integer value as text when it has none.
 template <class E>
-  requires std::is_enum_v<E>
-std::string EnumName(E value) {
+requires std::is_enum_v<E> std::string EnumName(E value) {
   if constexpr (NamedEnum<E>) {
     for (const auto& entry : EnumEntries(E{}))
       if (entry.value == value) return std::string(entry.name);
@@ -32,8 +33,7 @@ std::string EnumName(E value) {
 }
 
 template <class E>
-  requires std::is_enum_v<E>
-std::optional<E> EnumParse(std::string_view name) {
+requires std::is_enum_v<E> std::optional<E> EnumParse(std::string_view name) {
   if constexpr (NamedEnum<E>) {
     for (const auto& entry : EnumEntries(E{}))
       if (entry.name == name) return entry.value;

@@ -31,9 +31,7 @@ class Event {
     list_->erase(list_->begin() + static_cast<std::ptrdiff_t>(index));
     return true;
   }
-  bool Contains(const Handler& h) const {
-    return list_ && std::find(list_->begin(), list_->end(), h) != list_->end();
-  }
+  bool Contains(const Handler& h) const { return list_ && std::find(list_->begin(), list_->end(), h) != list_->end(); }
   std::size_t Count() const { return list_ ? list_->size() : 0; }
   void Clear() { list_.reset(); }
 

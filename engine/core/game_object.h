@@ -29,9 +29,7 @@ class GameObject final : public Object {
   Scene* GetScene() const { return scene_; }
   GameObject* Parent() const { return parent_; }
   std::size_t ChildCount() const { return children_.size(); }
-  GameObject* GetChild(std::size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
-  }
+  GameObject* GetChild(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
   bool IsDestroyPending() const override {
     for (const GameObject* g = this; g; g = g->parent_)

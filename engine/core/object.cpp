@@ -9,7 +9,8 @@ std::atomic<std::int64_t> nextInstanceId{1};
 }
 
 Object::Object(std::string name)
-    : name_(std::move(name)), instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)),
+    : name_(std::move(name)),
+      instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)),
       anchor_(std::make_shared<detail::Anchor>()) {
   anchor_->object = this;
 }

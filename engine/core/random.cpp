@@ -34,9 +34,7 @@ int Random::Range(int min, int max) {
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r % span));
 }
 
-float Random::Value() {
-  return UnitFromBits(NextU32());
-}
+float Random::Value() { return UnitFromBits(NextU32()); }
 
 float Random::Range(float min, float max) {
   const float t = Value();

@@ -364,13 +364,15 @@ void Scene::ForEachDelivered(std::uint32_t bit, F&& f) {
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
-  ForEachDelivered(kCallApplicationPause,
-                   [paused](Component* c) { Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); }); });
+  ForEachDelivered(kCallApplicationPause, [paused](Component* c) {
+    Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+  });
 }
 
 void Scene::BroadcastApplicationFocus(bool focused) {
-  ForEachDelivered(kCallApplicationFocus,
-                   [focused](Component* c) { Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); }); });
+  ForEachDelivered(kCallApplicationFocus, [focused](Component* c) {
+    Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+  });
 }
 
 void Scene::BroadcastApplicationQuit() {

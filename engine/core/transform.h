@@ -1,10 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-
-#include <cstddef>
 #include <string_view>
 
 #include "engine/core/component.h"

@@ -8,16 +8,15 @@
 //   [SECTION] references to objects and assets
 //   [SECTION] plain records (types with a Describe function)
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
-
-#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -45,7 +44,9 @@ class TypeBuilder;
 
 // A type describes its designer fields with `static void Describe(TypeBuilder<T>&)`.
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+  T::Describe(b);
+};
 
 template <class T>
 const TypeInfo& TypeOf();
@@ -81,8 +82,7 @@ struct FieldTraits<bool> {
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldTraits<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
   static void Read(const json& v, T& out, ReadContext& c) {
     long double x;
     if (v.is_number_integer()) {
@@ -102,7 +102,7 @@ struct FieldTraits<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
   static void Read(const json& v, T& out, ReadContext& c) {
     if (!v.is_number()) detail::WrongKind(v, "a number", c);
@@ -123,7 +123,7 @@ struct FieldTraits<std::string> {
 // [SECTION] enums: by integer value or by member name
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
   using U = std::underlying_type_t<E>;
   static void Read(const json& v, E& out, ReadContext& c) {
@@ -246,7 +246,7 @@ struct FieldTraits<Color> {
       unsigned long bits = 0;
       for (std::size_t i = 1; i < s.size(); ++i) {
         const char ch = s[i];
-        int d = (ch >= '0' && ch <= '9') ? ch - '0'
+        int d = (ch >= '0' && ch <= '9')   ? ch - '0'
                 : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
                 : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
                                            : -1;
@@ -419,8 +419,8 @@ struct FieldTraits<Ref<T>> {
       return;
     }
     if (!v.is_string()) detail::WrongKind(v, "a reference path (string) or null", c);
-    constexpr bool wantsObject = std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
-                                 std::is_same_v<T, Object>;
+    constexpr bool wantsObject =
+        std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> || std::is_same_v<T, Object>;
     Ref<T>* target = &out;
     c.DeferReference(v.get<std::string>(), wantsObject, [target](Object* candidate) {
       T* p = dynamic_cast<T*>(candidate);
@@ -450,7 +450,7 @@ struct FieldTraits<Ref<T>> {
 // An asset by resource path ("Materials/Gold") or by GUID ({"guid": "..."} or 32 hex digits).
 // A missing asset is none and a warning; an asset of another type is an error.
 template <class T>
-  requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldTraits<std::shared_ptr<T>> {
   static void Read(const json& v, std::shared_ptr<T>& out, ReadContext& c) {
     if (v.is_null()) {
@@ -484,8 +484,7 @@ void ReadRecordFields(const TypeInfo& type, void* record, const json& v, ReadCon
 json WriteRecordFields(const TypeInfo& type, const void* record);
 
 template <class T>
-  requires(Describable<T> && !std::is_base_of_v<Object, T>)
-struct FieldTraits<T> {
+requires(Describable<T> && !std::is_base_of_v<Object, T>) struct FieldTraits<T> {
   static void Read(const json& v, T& out, ReadContext& c) { ReadRecordFields(TypeOf<T>(), &out, v, c); }
   static json Write(const T& v) { return WriteRecordFields(TypeOf<T>(), &v); }
   static void Remap(T& v, const RemapTable& t) {

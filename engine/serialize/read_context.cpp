@@ -23,9 +23,7 @@ void ReadContext::Warn(const std::string& message) const {
 }
 
 ReadContext::Scope::Scope(ReadContext& c, std::string_view key) : context_(c) { c.path_.emplace_back(key); }
-ReadContext::Scope::Scope(ReadContext& c, std::size_t index) : context_(c) {
-  c.path_.push_back(std::to_string(index));
-}
+ReadContext::Scope::Scope(ReadContext& c, std::size_t index) : context_(c) { c.path_.push_back(std::to_string(index)); }
 ReadContext::Scope::~Scope() { context_.path_.pop_back(); }
 
 void ReadContext::DeferReference(std::string path, bool wantsObject, Assign assign) {
@@ -69,8 +67,7 @@ bool ReadContext::Resolve(const Pending& p) const {
 void ReadContext::ResolveReferences() {
   for (const Pending& p : pending_) {
     if (!Resolve(p)) {
-      throw ContentError(file_, p.jsonPath,
-                         "dangling reference \"" + p.path + "\" (from '" + p.owner->Name() + "')");
+      throw ContentError(file_, p.jsonPath, "dangling reference \"" + p.path + "\" (from '" + p.owner->Name() + "')");
     }
   }
   pending_.clear();

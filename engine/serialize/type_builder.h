@@ -75,8 +75,9 @@ namespace detail {
 
 template <class T>
 const TypeInfo* BuildType() {
-  static_assert(Describable<T> || !requires { &T::Describe; },
-                "this type inherits Describe: declare its own (at least `t.Base<Parent>()`)");
+  static_assert(
+      Describable<T> || !requires { &T::Describe; },
+      "this type inherits Describe: declare its own (at least `t.Base<Parent>()`)");
   auto info = std::make_unique<TypeInfo>();
   info->name = std::string(SimpleTypeName<T>());
   info->type = std::type_index(typeid(T));

@@ -1,9 +1,8 @@
 #include "tools/content/content_pipeline.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/assets/asset_database.h"

@@ -1,6 +1,7 @@
+#include "engine/app/application.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/app/application.h"
 #include "engine/app/command_line.h"
 #include "engine/app/headless_platform.h"
 

@@ -1,10 +1,11 @@
+#include "engine/app/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-#include "engine/app/frame_loop.h"
 #include "engine/core/scene.h"
 
 // Counts heap allocations of the whole test program, to show that a steady frame makes none.
@@ -100,9 +101,7 @@ TEST(FrameLoopTest, DestructionHappensAtTheEndOfTheFrame) {
   GameObject* go = scene.CreateGameObject("doomed");
   Ref<GameObject> ref(go);
   bool aliveAtRender = false;
-  loop.OnRender += Delegate<void()>::Lambda(&scene, 0, [&] {
-    aliveAtRender = ref.Get() != nullptr;
-  });
+  loop.OnRender += Delegate<void()>::Lambda(&scene, 0, [&] { aliveAtRender = ref.Get() != nullptr; });
   scene.Destroy(go);
   loop.RunFrame(0.016f);
   EXPECT_TRUE(aliveAtRender);

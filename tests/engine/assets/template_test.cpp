@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadContent{R"({"components": [{"type": "Flyer"}]})", "/components/0/type: unknown component type \"Flyer\""},
         BadContent{R"({"components": [{"type": "Walker", "sped": 1}]})", "/components/0/sped: unknown field"},
-        BadContent{R"({"components": [{"type": "Walker", "speed": "fast"}]})", "/components/0/speed: expected a number"},
+        BadContent{R"({"components": [{"type": "Walker", "speed": "fast"}]})",
+                   "/components/0/speed: expected a number"},
         BadContent{R"({"components": [{"type": "Walker", "mood": "Happy"}]})", "unknown member \"Happy\" of Mood"},
         BadContent{R"({"components": [{"type": "Walker", "count": 1.5}]})", "expected an integer"},
         BadContent{R"({"components": [{"type": "Walker", "count": 1e12}]})", "out of range"},
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadContent{R"({"components": [{"type": "Walker", "spots": [{"weight": true}]}]})",
                    "/components/0/spots/0/weight: expected a number"},
         BadContent{R"({"children": [{"nmae": "x"}]})", "/children/0/nmae: unknown node member"},
-        BadContent{R"({"children": [{"template": "Missing"}]})", "/children/0/template: template \"Missing\" not found"},
+        BadContent{R"({"children": [{"template": "Missing"}]})",
+                   "/children/0/template: template \"Missing\" not found"},
         BadContent{R"({"children": [{"template": "Bad"}]})", "refers to itself"},
         BadContent{R"({"components": [)", "JSON syntax error"}));
 

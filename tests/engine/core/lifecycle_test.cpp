@@ -10,9 +10,7 @@ namespace {
 
 class LifecycleTest : public ::testing::Test {
  protected:
-  Recorder* Add(GameObject* go, const std::string& tag = {}) {
-    return go->AddComponent<Recorder>(&journal, tag);
-  }
+  Recorder* Add(GameObject* go, const std::string& tag = {}) { return go->AddComponent<Recorder>(&journal, tag); }
   void Frame() { loop.RunFrame(1.0f / 60.0f); }
 
   Journal journal;  // outlives the scene, whose teardown still reports

@@ -1,9 +1,9 @@
+#include "engine/core/random.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 #include <vector>
-
-#include "engine/core/random.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,10 @@
+#include "engine/core/transform.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/scene.h"
-#include "engine/core/transform.h"
 
 namespace engine {
 namespace {

@@ -1,13 +1,13 @@
+#include "tools/content/content_pipeline.h"
+
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/guid.h"
 #include "tests/support/temp_dir.h"
-#include "tools/content/content_pipeline.h"
 
 namespace tools {
 namespace {
@@ -26,8 +26,10 @@ TEST(ContentPipelineTest, CopiesContentAndWritesTheGuidMap) {
   EXPECT_EQ(r.assets, 3);
   auto map = nlohmann::json::parse(*engine::ReadFileText(dst.Path() / "StreamingAssets/guids"));
   EXPECT_EQ(map["0123456789abcdef0123456789abcdef"], "content/Resources/Palettes/Palette0.asset");
-  EXPECT_EQ(map[engine::DeriveGuid("content/Resources/Levels/Level1.prefab")], "content/Resources/Levels/Level1.prefab");
-  EXPECT_EQ(map[engine::DeriveGuid("content/StreamingAssets/Texts/names.csv")], "content/StreamingAssets/Texts/names.csv");
+  EXPECT_EQ(map[engine::DeriveGuid("content/Resources/Levels/Level1.prefab")],
+            "content/Resources/Levels/Level1.prefab");
+  EXPECT_EQ(map[engine::DeriveGuid("content/StreamingAssets/Texts/names.csv")],
+            "content/StreamingAssets/Texts/names.csv");
   EXPECT_FALSE(std::filesystem::exists(dst.Path() / "Resources/Palettes/Palette0.asset.meta"));
 
   std::filesystem::remove(src.Path() / "Resources/Levels/Level1.prefab");

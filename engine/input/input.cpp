@@ -1,0 +1,98 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Input::BeginFrame() {
+  for (KeyState& k : keys_) k.down = k.up = false;
+  touches_.erase(
+      std::remove_if(touches_.begin(), touches_.end(),
+                     [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+      touches_.end());
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = glm::vec2(0);
+  }
+  text_.clear();
+}
+
+Input::KeyState* Input::Find(KeyCode key) {
+  for (KeyState& k : keys_)
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+const Input::KeyState* Input::Find(KeyCode key) const {
+  for (const KeyState& k : keys_)
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+void Input::PressKey(KeyCode key) {
+  KeyState* k = Find(key);
+  if (!k) {
+    keys_.push_back({key, false, false, false});
+    k = &keys_.back();
+  }
+  if (!k->held) k->down = true;
+  k->held = true;
+}
+
+void Input::ReleaseKey(KeyCode key) {
+  KeyState* k = Find(key);
+  if (!k || !k->held) return;
+  k->held = false;
+  k->up = true;
+}
+
+bool Input::GetKey(KeyCode key) const {
+  const KeyState* k = Find(key);
+  return k && k->held;
+}
+bool Input::GetKeyDown(KeyCode key) const {
+  const KeyState* k = Find(key);
+  return k && k->down;
+}
+bool Input::GetKeyUp(KeyCode key) const {
+  const KeyState* k = Find(key);
+  return k && k->up;
+}
+
+const Touch* Input::FindTouch(int fingerId) const {
+  for (const Touch& t : touches_)
+    if (t.fingerId == fingerId) return &t;
+  return nullptr;
+}
+
+void Input::TouchDown(int fingerId, glm::vec2 position) {
+  for (Touch& t : touches_) {
+    if (t.fingerId == fingerId) {
+      t = {fingerId, position, glm::vec2(0), TouchPhase::Began};
+      return;
+    }
+  }
+  touches_.push_back({fingerId, position, glm::vec2(0), TouchPhase::Began});
+}
+
+void Input::TouchMove(int fingerId, glm::vec2 position) {
+  for (Touch& t : touches_) {
+    if (t.fingerId != fingerId) continue;
+    t.deltaPosition += position - t.position;
+    t.position = position;
+    if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+    return;
+  }
+}
+
+void Input::TouchUp(int fingerId, glm::vec2 position, bool canceled) {
+  for (Touch& t : touches_) {
+    if (t.fingerId != fingerId) continue;
+    t.deltaPosition += position - t.position;
+    t.position = position;
+    t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    return;
+  }
+}
+
+}  // namespace engine

@@ -288,7 +288,17 @@ void Scene::Compact(List list) {
 }
 
 void Scene::RunFixedUpdate() { RunPass(kFixedUpdate, &Component::FixedUpdate); }
-void Scene::RunUpdate() { RunPass(kUpdate, &Component::Update); }
+void Scene::RunUpdate() {
+  RunPass(kUpdate, &Component::Update);
+  // By index: a service may add another while it runs.
+  for (std::size_t i = 0; i < services_.size(); ++i) {
+    try {
+      services_[i].second->Update();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Update of a scene service threw: ") + e.what());
+    }
+  }
+}
 void Scene::RunLateUpdate() { RunPass(kLateUpdate, &Component::LateUpdate); }
 
 void Scene::DestroyNow(GameObject* go) {

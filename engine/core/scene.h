@@ -21,6 +21,8 @@ namespace engine {
 class SceneService {
  public:
   virtual ~SceneService() = default;
+  // Every frame, after the components' Update and before routines waiting for the next frame.
+  virtual void Update() {}
 };
 
 // Owns the live objects, the clocks and the routines of one running world, and runs the component

@@ -1,0 +1,11 @@
+#include "engine/ui/button.h"
+
+namespace engine {
+
+void Button::Describe(TypeBuilder<Button>& t) { t.Base<Selectable>(); }
+
+void Button::OnPointerClick(PointerEventData&) {
+  if (IsActiveAndEnabled() && interactable) OnClick.Raise();
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/enum_names.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_layout.h"
+
+namespace engine {
+
+enum class TextEffect { None, Shadow, Outline };
+constexpr auto EnumEntries(TextEffect) {
+  return std::array{EnumEntry<TextEffect>{"None", TextEffect::None},
+                    EnumEntry<TextEffect>{"Shadow", TextEffect::Shadow},
+                    EnumEntry<TextEffect>{"Outline", TextEffect::Outline}};
+}
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+constexpr auto EnumEntries(HorizontalWrapMode) {
+  return std::array{EnumEntry<HorizontalWrapMode>{"Wrap", HorizontalWrapMode::Wrap},
+                    EnumEntry<HorizontalWrapMode>{"Overflow", HorizontalWrapMode::Overflow}};
+}
+
+enum class VerticalWrapMode { Truncate, Overflow };
+constexpr auto EnumEntries(VerticalWrapMode) {
+  return std::array{EnumEntry<VerticalWrapMode>{"Truncate", VerticalWrapMode::Truncate},
+                    EnumEntry<VerticalWrapMode>{"Overflow", VerticalWrapMode::Overflow}};
+}
+
+class Font;
+
+// UTF-8 text in a TrueType font, laid out in the element's rectangle. A shadow (offset copy) or an
+// outline (each glyph grown by the effect distance) in `effectColor` keeps it readable over the
+// playfield; the effect fades with the text's alpha. Text catches no pointers unless asked.
+class Text final : public Graphic {
+ public:
+  std::string text;
+  std::string font = "DejaVuSans";
+  float fontSize = 40;
+  float lineSpacing = 1;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
+  TextEffect effect = TextEffect::None;
+  Color effectColor{0, 0, 0, 0.6f};
+  glm::vec2 effectDistance{2, -2};  // shadow offset; an outline is |x| wide
+
+  Text() { raycastTarget = false; }
+  static void Describe(TypeBuilder<Text>& t);
+
+  const std::string& GetText() const { return text; }
+  void SetText(std::string value) { text = std::move(value); }
+
+  // The layout as drawn now (its canvas's scale and the element's rectangle).
+  const TextLayout& CurrentLayout();
+  // Width and height the text needs without wrapping, in canvas units.
+  glm::vec2 PreferredSize();
+
+  void PopulateMesh(UiMeshBuilder& mesh, const GraphicContext& context) override;
+
+ private:
+  const TextLayout& LayoutFor(const Font& font, const Rect& rect, float scaleFactor);
+  const Font* ResolveFont();
+
+  struct CacheKey {
+    std::string text;
+    const Font* font = nullptr;
+    TextSettings settings;
+    Rect rect;
+    float scale = 0;
+  };
+  bool SameKey(const Font* f, const Rect& rect, float scale) const;
+
+  CacheKey cacheKey_;
+  TextLayout cached_;
+  bool cacheValid_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/enum_names.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+
+class Font;
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+constexpr auto EnumEntries(TextAnchor) {
+  using E = EnumEntry<TextAnchor>;
+  return std::array{E{"UpperLeft", TextAnchor::UpperLeft},       E{"UpperCenter", TextAnchor::UpperCenter},
+                    E{"UpperRight", TextAnchor::UpperRight},     E{"MiddleLeft", TextAnchor::MiddleLeft},
+                    E{"MiddleCenter", TextAnchor::MiddleCenter}, E{"MiddleRight", TextAnchor::MiddleRight},
+                    E{"LowerLeft", TextAnchor::LowerLeft},       E{"LowerCenter", TextAnchor::LowerCenter},
+                    E{"LowerRight", TextAnchor::LowerRight}};
+}
+
+struct TextSettings {
+  float fontSize = 40;  // canvas units per em
+  float lineSpacing = 1;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;       // break lines at the rectangle's width
+  bool truncate = false;  // drop lines that end below the rectangle
+};
+
+// Text placed in a rectangle, in the rectangle's space (canvas units). Glyphs are measured at the
+// pixel size the screen shows them at, so what is laid out is what is drawn.
+struct TextLayout {
+  struct Glyph {
+    int glyph = 0;
+    glm::vec2 pen{0};  // on the baseline
+    std::size_t byte = 0;
+  };
+  struct Line {
+    std::size_t begin = 0, end = 0;  // bytes, the line break excluded
+    float baseline = 0;
+    float width = 0;            // trailing spaces excluded
+    std::vector<float> caretX;  // one per character boundary, begin..end
+    std::vector<std::size_t> caretByte;
+  };
+
+  std::vector<Glyph> glyphs;
+  std::vector<Line> lines;
+  int pixelSize = 0;                               // what glyphs are rasterised at
+  float unitsPerPixel = 1;                         // canvas units of one glyph pixel
+  float ascent = 0, descent = 0, lineAdvance = 0;  // canvas units
+  glm::vec2 preferredSize{0};
+
+  // Where the caret at a byte index stands: x and the baseline of its line.
+  glm::vec2 CaretPosition(std::size_t byte) const;
+  // The character boundary nearest a point.
+  std::size_t ByteAt(glm::vec2 point) const;
+};
+
+// `scaleFactor` is the canvas's pixels per unit.
+TextLayout LayoutText(const Font& font, std::string_view utf8, const TextSettings& settings, const Rect& rect,
+                      float scaleFactor);
+
+}  // namespace engine

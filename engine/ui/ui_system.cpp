@@ -1,0 +1,128 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_batcher.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/font_library.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+UiSystem::UiSystem(Scene& scene)
+    : scene_(scene), fonts_(std::make_unique<FontLibrary>()), atlas_(std::make_unique<GlyphAtlas>()) {}
+
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Of(Scene& scene) {
+  if (auto* ui = scene.GetService<UiSystem>()) return *ui;
+  return *scene.AddService(std::make_unique<UiSystem>(scene));
+}
+
+void UiSystem::SetScreen(const ScreenMetrics& screen) {
+  screen_ = screen;
+  screen_.width = std::max(screen_.width, 1);
+  screen_.height = std::max(screen_.height, 1);
+}
+
+Rect UiSystem::SafeArea() const {
+  if (!screen_.safeArea || screen_.safeArea->width <= 0 || screen_.safeArea->height <= 0) return ScreenRect();
+  return *screen_.safeArea;
+}
+
+float UiSystem::PixelsPerDp() const { return (screen_.dpi > 0 ? screen_.dpi : 160.0f) / 160.0f; }
+
+void UiSystem::SetSortingLayers(std::vector<std::string> names) {
+  if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+  layers_ = std::move(names);
+  unknownLayersLogged_.clear();
+}
+
+int UiSystem::SortingLayerIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    if (layers_[i] == name) return static_cast<int>(i);
+  if (std::find(unknownLayersLogged_.begin(), unknownLayersLogged_.end(), name) == unknownLayersLogged_.end()) {
+    unknownLayersLogged_.emplace_back(name);
+    Log::Warning("unknown sorting layer \"" + std::string(name) + "\"; drawn in \"Default\"");
+  }
+  return SortingLayerIndex("Default");
+}
+
+CanvasSortKey UiSystem::SortKeyOf(const Canvas& canvas) const {
+  std::uint64_t sequence = 0;
+  for (const CanvasEntry& e : canvases_)
+    if (e.canvas.Get() == &canvas) sequence = e.sequence;
+  return {SortingLayerIndex(canvas.sortingLayerName), canvas.sortingOrder, sequence};
+}
+
+void UiSystem::AddCanvas(Canvas* canvas) {
+  for (const CanvasEntry& e : canvases_)
+    if (e.canvas.Get() == canvas) return;
+  canvases_.push_back({Ref<Canvas>(canvas), nextSequence_++});
+}
+
+void UiSystem::RemoveCanvas(Canvas* canvas) {
+  canvases_.erase(
+      std::remove_if(canvases_.begin(), canvases_.end(),
+                     [canvas](const CanvasEntry& e) { return !e.canvas.Get() || e.canvas.Get() == canvas; }),
+      canvases_.end());
+}
+
+std::vector<Canvas*> UiSystem::SortedCanvases() const {
+  std::vector<std::pair<CanvasSortKey, Canvas*>> keyed;
+  for (const CanvasEntry& e : canvases_) {
+    Canvas* c = e.canvas.Get();
+    if (!c || !c->IsActiveAndEnabled() || !c->IsSortingRoot()) continue;
+    keyed.push_back({{SortingLayerIndex(c->sortingLayerName), c->sortingOrder, e.sequence}, c});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Canvas*> out;
+  out.reserve(keyed.size());
+  for (const auto& [key, c] : keyed) out.push_back(c);
+  return out;
+}
+
+std::vector<RaycastHit> UiSystem::RaycastAll(glm::vec2 point) const {
+  std::vector<RaycastHit> hits;
+  const std::vector<Canvas*> canvases = SortedCanvases();
+  std::vector<Graphic*> graphics;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas* canvas = *it;
+    if (!canvas->receivesEvents || !canvas->PixelRect().Contains(point)) continue;
+    graphics.clear();
+    CanvasBatcher::CollectGraphics(*canvas, graphics);
+    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
+      if ((*g)->raycastTarget && (*g)->Raycast(point)) hits.push_back({*g, canvas});
+  }
+  return hits;
+}
+
+RaycastHit UiSystem::Raycast(glm::vec2 point) const {
+  std::vector<RaycastHit> hits = RaycastAll(point);
+  return hits.empty() ? RaycastHit{} : hits.front();
+}
+
+void UiSystem::AddEventSystem(EventSystem* system) {
+  for (const auto& e : eventSystems_)
+    if (e.Get() == system) return;
+  eventSystems_.emplace_back(system);
+}
+
+void UiSystem::RemoveEventSystem(EventSystem* system) {
+  eventSystems_.erase(std::remove_if(eventSystems_.begin(), eventSystems_.end(),
+                                     [system](const Ref<EventSystem>& e) { return !e.Get() || e.Get() == system; }),
+                      eventSystems_.end());
+}
+
+EventSystem* UiSystem::CurrentEventSystem() const {
+  for (const auto& e : eventSystems_)
+    if (EventSystem* s = e.Get(); s && s->IsActiveAndEnabled()) return s;
+  return nullptr;
+}
+
+void UiSystem::RequestTextInput(bool on) { textInputRequests_ = std::max(0, textInputRequests_ + (on ? 1 : -1)); }
+
+}  // namespace engine

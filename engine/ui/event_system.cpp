@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <vector>
 
@@ -111,10 +112,26 @@ void EventSystem::Update() {
 void EventSystem::Process(const Input& input) {
   if (!IsActiveAndEnabled()) return;
   const std::uint64_t resets = resets_;
+  const Scene* scene = GetScene();
+  const std::int64_t frame = scene ? scene->GetTime().FrameCount() : lastFrame_ + 1;
+  // Only when it saw the previous frame can an unknown lifted touch be a tap made within one frame.
+  const bool continuous = frame == lastFrame_ + 1;
+  lastFrame_ = frame;
   const std::vector<Touch> touches = input.Touches();
   for (const Touch& t : touches) {
     if (resets_ != resets) return;
     auto it = pointers_.find(t.fingerId);
+    const auto ignored = std::find(ignored_.begin(), ignored_.end(), t.fingerId);
+    if (t.phase != TouchPhase::Began && it == pointers_.end()) {
+      const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+      if (ignored != ignored_.end() || !continuous || !lifted) {
+        if (lifted && ignored != ignored_.end()) ignored_.erase(ignored);
+        if (!lifted && ignored == ignored_.end()) ignored_.push_back(t.fingerId);
+        continue;
+      }
+    } else if (t.phase == TouchPhase::Began && ignored != ignored_.end()) {
+      ignored_.erase(ignored);
+    }
     switch (t.phase) {
       case TouchPhase::Began:
         if (it != pointers_.end()) {
@@ -154,6 +171,8 @@ void EventSystem::Process(const Input& input) {
     }
   }
   if (resets_ != resets) return;
+  ignored_.erase(std::remove_if(ignored_.begin(), ignored_.end(), [&](int id) { return !input.FindTouch(id); }),
+                 ignored_.end());
   // Pointers the input no longer knows ended without a report.
   std::vector<int> lost;
   for (const auto& [id, data] : pointers_)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -53,6 +54,8 @@ class EventSystem final : public Component {
   void Store(const PointerEventData& data);
 
   std::map<int, PointerEventData> pointers_;
+  std::vector<int> ignored_;  // touches that were down before this system could see them begin
+  std::int64_t lastFrame_ = -2;
   Ref<GameObject> selected_;
   std::uint64_t resets_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "engine/core/log.h"
+#include "engine/ui/ui_system.h"
 
 #ifndef INGOT_VERSION
 #define INGOT_VERSION "0.0.0"
@@ -21,6 +22,7 @@ extern "C" void OnTerminationSignal(int) { terminationRequested = 1; }
 Application::Application(std::unique_ptr<Platform> platform) : platform_(std::move(platform)), version_(INGOT_VERSION) {
   currentApplication = this;
   scene_.SetAsActive();
+  UiSystem::Of(scene_).SetInput(&input_);
   loop_.OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] {
     input_.BeginFrame();
     platform_->PumpEvents(*this);

@@ -14,7 +14,7 @@ namespace engine {
 void Image::Describe(TypeBuilder<Image>& t) {
   t.Base<Graphic>();
   t.Field("sprite", &Image::sprite);
-  t.Field("type", &Image::type);
+  t.Field("imageType", &Image::imageType);
   t.Field("fillMethod", &Image::fillMethod);
   t.Field("fillOrigin", &Image::fillOrigin);
   t.Field("fillAmount", &Image::fillAmount);
@@ -124,7 +124,7 @@ void Image::PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) {
   const Mapping m{s, ctx.ui ? ctx.ui->Atlas().WhiteUv() : glm::vec2(0)};
   mb.SetTexture(s && s->texture ? s->texture.get() : nullptr);
 
-  if (preserveAspect && s && s->rect.width > 0 && s->rect.height > 0 && type != ImageType::Sliced) {
+  if (preserveAspect && s && s->rect.width > 0 && s->rect.height > 0 && imageType != ImageType::Sliced) {
     const float aspect = s->rect.width / s->rect.height;
     if (r.width / r.height > aspect) {
       const float w = r.height * aspect;
@@ -135,7 +135,7 @@ void Image::PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) {
     }
   }
 
-  switch (type) {
+  switch (imageType) {
     case ImageType::Simple:
       AddMapped(mb, r, {0, 0}, {1, 1}, m, c);
       return;

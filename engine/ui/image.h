@@ -38,7 +38,7 @@ constexpr auto EnumEntries(FillOrigin) {
 class Image final : public Graphic {
  public:
   std::shared_ptr<Sprite> sprite;
-  ImageType type = ImageType::Simple;
+  ImageType imageType = ImageType::Simple;  // "type" names the component in templates
   FillMethod fillMethod = FillMethod::Radial360;
   FillOrigin fillOrigin = FillOrigin::Top;
   float fillAmount = 1;

@@ -71,6 +71,18 @@ void RectTransform::SetSize(glm::vec2 size) {
   sizeDelta = size - (anchorMax - anchorMin) * parentSize;
 }
 
+void RectTransform::SetScreenPosition(glm::vec2 screenPoint) {
+  if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return;
+  const RectTransform* parent = ParentRectTransform();
+  const Layout parentLayout = parent ? parent->ComputeLayout() : Layout{};
+  glm::vec2 p;
+  if (!ScreenToLocal(parentLayout, screenPoint, p)) return;
+  const glm::vec2 a0 = parentLayout.rect.PointAt(anchorMin);
+  const glm::vec2 a1 = parentLayout.rect.PointAt(anchorMax);
+  const glm::vec3 offset = GetTransform() ? GetTransform()->LocalPosition() : glm::vec3(0.0f);
+  anchoredPosition = p - (a0 + (a1 - a0) * pivot) - glm::vec2(offset);
+}
+
 std::array<glm::vec2, 4> RectTransform::ScreenCorners() const {
   const Layout l = ComputeLayout();
   const Rect& r = l.rect;

@@ -45,6 +45,9 @@ class RectTransform final : public Component {
   }
   // Keeps the anchors and changes sizeDelta so that the rectangle gets this size.
   void SetSize(glm::vec2 size);
+  // Moves the element (its anchoredPosition) so that its pivot is at a screen point: for things
+  // that follow a finger or a point of the world. Root canvases do not move.
+  void SetScreenPosition(glm::vec2 screenPoint);
 
   // The rectangle in the element's own space (origin at the pivot).
   Rect GetRect() const { return ComputeLayout().rect; }

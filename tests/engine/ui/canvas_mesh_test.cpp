@@ -41,7 +41,7 @@ class CanvasMeshTest : public UiFixture {
 
 TEST_F(CanvasMeshTest, FilledImagesCoverTheirShareOfTheRectangle) {
   Image* image = Box("Ring", {540, 960}, {200, 100});
-  image->type = ImageType::Filled;
+  image->imageType = ImageType::Filled;
   struct Case {
     FillMethod method;
     FillOrigin origin;
@@ -127,7 +127,7 @@ TEST_F(CanvasMeshTest, SlicedImagesKeepTheirBordersAndSpritesBreakTheBatch) {
   sprite->border = glm::vec4(16, 16, 16, 16);
   Image* image = Box("Panel", {540, 960}, {400, 200});
   image->sprite = sprite;
-  image->type = ImageType::Sliced;
+  image->imageType = ImageType::Sliced;
   Box("Plain", {100, 100}, {50, 50});
   Build();
   ASSERT_EQ(mesh.commands.size(), 2u);

@@ -129,3 +129,20 @@ TEST_F(RectTransformTest, SafeAreaIsTheWholeScreenUnlessThePlatformGivesOne) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(RectTransformTest, AnElementCanBePlacedAtAScreenPoint) {
+  ui.SetScreen({540, 960, 0, std::nullopt});  // scale 0.5
+  RectTransform* panel = Add({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400}, {0.5f, 0.5f});
+  RectTransform* marker = Add({0, 1}, {0, 1}, {0, 0}, {20, 20}, {0.5f, 0}, panel->GetGameObject());
+  marker->GetTransform()->SetLocalPosition({3, 4, 0});
+  marker->SetScreenPosition({100, 700});
+  const auto c = marker->ScreenCorners();
+  EXPECT_NEAR((c[0].x + c[3].x) * 0.5f, 100, 1e-3) << "the pivot (bottom middle) is on the point";
+  EXPECT_NEAR(c[0].y, 700, 1e-3);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
@@ -15,7 +16,12 @@ class UiSystem;
 // nested canvases that sort themselves (they get their own mesh) are left out.
 class CanvasBatcher {
  public:
-  // The graphics a canvas draws, back to front.
+  struct Item {
+    Graphic* graphic;
+    RectTransform::Layout layout;
+  };
+  // The graphics a canvas draws, back to front, with their layouts (computed top-down once).
+  static void Collect(const Canvas& canvas, std::vector<Item>& out);
   static void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
   // Rebuilds `mesh` for the canvas (cleared first).
   static void Build(Canvas& canvas, UiSystem& ui, UiMesh& mesh);

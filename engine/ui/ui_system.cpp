@@ -85,23 +85,33 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
   return out;
 }
 
-std::vector<RaycastHit> UiSystem::RaycastAll(glm::vec2 point) const {
+namespace {
+// Topmost first; stops after the first hit unless `all`.
+std::vector<RaycastHit> Cast(const std::vector<Canvas*>& canvases, glm::vec2 point, bool all) {
   std::vector<RaycastHit> hits;
-  const std::vector<Canvas*> canvases = SortedCanvases();
-  std::vector<Graphic*> graphics;
+  std::vector<CanvasBatcher::Item> items;
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     Canvas* canvas = *it;
     if (!canvas->receivesEvents || !canvas->PixelRect().Contains(point)) continue;
-    graphics.clear();
-    CanvasBatcher::CollectGraphics(*canvas, graphics);
-    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
-      if ((*g)->raycastTarget && (*g)->Raycast(point)) hits.push_back({*g, canvas});
+    items.clear();
+    CanvasBatcher::Collect(*canvas, items);
+    for (auto i = items.rbegin(); i != items.rend(); ++i) {
+      Graphic* g = i->graphic;
+      if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+      glm::vec2 local;
+      if (!RectTransform::ScreenToLocal(i->layout, point, local) || !i->layout.rect.Contains(local)) continue;
+      hits.push_back({g, canvas});
+      if (!all) return hits;
+    }
   }
   return hits;
 }
+}  // namespace
+
+std::vector<RaycastHit> UiSystem::RaycastAll(glm::vec2 point) const { return Cast(SortedCanvases(), point, true); }
 
 RaycastHit UiSystem::Raycast(glm::vec2 point) const {
-  std::vector<RaycastHit> hits = RaycastAll(point);
+  std::vector<RaycastHit> hits = Cast(SortedCanvases(), point, false);
   return hits.empty() ? RaycastHit{} : hits.front();
 }
 

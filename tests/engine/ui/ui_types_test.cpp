@@ -1,5 +1,7 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/app/application.h"
+#include "engine/app/headless_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
 #include "engine/ui/button.h"
@@ -90,8 +92,6 @@ TEST_F(UiTypesTest, ScreensLoadFromTemplatesWithTheirReferences) {
 }  // namespace
 }  // namespace engine::test
 
-#include "engine/app/application.h"
-#include "engine/app/headless_platform.h"
 
 namespace engine::test {
 namespace {

@@ -37,6 +37,7 @@ class SdlPlatform final : public Platform {
   int ExitCode() const override { return screenshotFrame_ > 0 && !screenshotWritten_ ? 1 : 0; }
 
   GraphicsDevice& Device() { return *device_; }
+  const ImGuiPass& Overlay() const { return *overlay_; }
   glm::ivec2 DrawableSize() const { return drawable_; }
   // The current picture of the back buffer (call between rendering and Present).
   Image Capture() const;

@@ -11,28 +11,34 @@ layout(location = 2) in vec2 a_Uv;
 layout(location = 3) in vec4 a_Color;
 layout(location = 4) in mat4 i_Model;
 layout(location = 8) in vec4 i_Color;
+layout(location = 9) in vec4 i_Params;
 uniform mat4 u_ViewProj;
 out vec3 v_Normal;
 out vec3 v_World;
 out vec2 v_Uv;
 out vec4 v_Color;
+flat out float v_RampRow;
 void main() {
   vec4 world = i_Model * vec4(a_Position, 1.0);
   v_World = world.xyz;
   v_Normal = transpose(inverse(mat3(i_Model))) * a_Normal;
   v_Uv = a_Uv;
   v_Color = a_Color * i_Color;
+  v_RampRow = i_Params.x;
   gl_Position = u_ViewProj * world;
 }
 )";
 
-// Diffuse through the ramp (n.l mapped to 0..1 across it), a hard specular band, a rim light.
+// Diffuse through the ramp (n.l mapped to 0..1 across it; the ramp is this instance's row of the
+// frame's ramp atlas), a hard specular band, a rim light.
 const char* const kToonFragment = R"(#version 300 es
 precision highp float;
 in vec3 v_Normal;
 in vec3 v_World;
 in vec2 v_Uv;
 in vec4 v_Color;
+flat in float v_RampRow;
+uniform float u_RampRows;
 uniform sampler2D _MainTex;
 uniform sampler2D _DiffuseRampTex;
 uniform vec4 _SpecColor;
@@ -49,7 +55,8 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec4 base = texture(_MainTex, v_Uv) * v_Color;
   float ndl = dot(n, u_LightDir);
-  vec3 ramp = texture(_DiffuseRampTex, vec2(clamp(ndl * 0.5 + 0.5, 0.01, 0.99), 0.5)).rgb;
+  vec2 rampAt = vec2(clamp(ndl * 0.5 + 0.5, 0.0, 1.0), (v_RampRow + 0.5) / max(u_RampRows, 1.0));
+  vec3 ramp = texture(_DiffuseRampTex, rampAt).rgb;
   vec3 color = base.rgb * (ramp * u_LightColor + u_Ambient);
   vec3 toEye = normalize(u_CameraPos - v_World);
   if (_Glossiness > 0.0) {
@@ -70,6 +77,7 @@ in vec3 v_Normal;
 in vec3 v_World;
 in vec2 v_Uv;
 in vec4 v_Color;
+flat in float v_RampRow;
 uniform sampler2D _MainTex;
 out vec4 o_Color;
 void main() {
@@ -78,19 +86,19 @@ void main() {
 )";
 
 ShaderProperty ColorProp(const char* name, Color c) {
-  return {name, ShaderPropertyKind::Color, c, 0, DefaultTexture::White};
+  return {name, ShaderPropertyKind::Color, c, 0, DefaultTexture::White, false};
 }
 ShaderProperty FloatProp(const char* name, float v) {
-  return {name, ShaderPropertyKind::Float, Color::White(), v, DefaultTexture::White};
+  return {name, ShaderPropertyKind::Float, Color::White(), v, DefaultTexture::White, false};
 }
-ShaderProperty TextureProp(const char* name, DefaultTexture t) {
-  return {name, ShaderPropertyKind::Texture, Color::White(), 0, t};
+ShaderProperty TextureProp(const char* name, DefaultTexture t, bool perInstance = false) {
+  return {name, ShaderPropertyKind::Texture, Color::White(), 0, t, perInstance};
 }
 
 std::vector<ShaderProperty> ToonProperties() {
   return {ColorProp("_MainColor", Color::White()),
           TextureProp("_MainTex", DefaultTexture::White),
-          TextureProp("_DiffuseRampTex", DefaultTexture::Ramp),
+          TextureProp("_DiffuseRampTex", DefaultTexture::Ramp, true),
           ColorProp("_SpecColor", Color(1, 1, 1, 1)),
           FloatProp("_Glossiness", 0),
           FloatProp("_RimStrength", 0.15f),

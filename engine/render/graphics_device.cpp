@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +30,8 @@ std::uint64_t nextGeneration = 1;
 
 constexpr GLuint kInstanceModel = 4;  // 4..7
 constexpr GLuint kInstanceColor = 8;
+constexpr GLuint kInstanceParams = 9;
+constexpr int kRampAtlasWidth = 256;
 constexpr GLsizei kInstanceStride = sizeof(InstanceData);
 
 // [SECTION] GPU copies
@@ -57,7 +61,7 @@ struct GpuProgram final : GpuResource {
   GLuint id = 0;
   bool failed = false;
   GLint viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, ambient = -1;
-  GLint shadowProjection = -1, shadowColor = -1;
+  GLint shadowProjection = -1, shadowColor = -1, rampRows = -1;
   struct Property {
     std::size_t index;  // into the shader's properties
     GLint location;
@@ -124,6 +128,29 @@ void FindFrameUniforms(GpuProgram& g) {
   g.ambient = glGetUniformLocation(g.id, "u_Ambient");
   g.shadowProjection = glGetUniformLocation(g.id, "u_ShadowProjection");
   g.shadowColor = glGetUniformLocation(g.id, "u_ShadowColor");
+  g.rampRows = glGetUniformLocation(g.id, "u_RampRows");
+}
+
+// One row of a ramp, resampled to the atlas width with the ramp's own filtering.
+void ResampleRamp(const Texture& t, std::uint8_t* out) {
+  const Image& img = t.GetImage();
+  const int w = img.width, y = img.height / 2;
+  for (int x = 0; x < kRampAtlasWidth; ++x) {
+    const float u = (static_cast<float>(x) + 0.5f) / kRampAtlasWidth * static_cast<float>(w);
+    Color c;
+    if (t.Filter() == FilterMode::Point) {
+      c = img.At(std::min(static_cast<int>(u), w - 1), y);
+    } else {
+      const float f = u - 0.5f;
+      const int i0 = std::clamp(static_cast<int>(std::floor(f)), 0, w - 1);
+      const int i1 = std::min(i0 + 1, w - 1);
+      c = Color::Lerp(img.At(i0, y), img.At(i1, y), std::clamp(f - std::floor(f), 0.0f, 1.0f));
+    }
+    out[x * 4 + 0] = static_cast<std::uint8_t>(std::lround(c.r * 255));
+    out[x * 4 + 1] = static_cast<std::uint8_t>(std::lround(c.g * 255));
+    out[x * 4 + 2] = static_cast<std::uint8_t>(std::lround(c.b * 255));
+    out[x * 4 + 3] = static_cast<std::uint8_t>(std::lround(c.a * 255));
+  }
 }
 
 }  // namespace
@@ -136,8 +163,13 @@ struct GraphicsDevice::State {
   // Render state last set, to skip redundant GL calls.
   int blend = -1, depthWrite = -1, cull = -1;
   GLuint program = 0;
+  // The frame's ramps, one row each; rebuilt when the set or a ramp changes.
+  GLuint rampAtlas = 0;
+  std::vector<std::pair<std::int64_t, std::uint64_t>> atlasRows;
 
   std::uint64_t generation = 0;
+
+  void UpdateRampAtlas(const RenderFrame& frame);
 
   GpuMesh& MeshOf(const Mesh& m);
   GpuTexture& TextureOf(const Texture& t);
@@ -169,7 +201,7 @@ GpuMesh& GraphicsDevice::State::MeshOf(const Mesh& m) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-    for (GLuint i = 0; i < 5; ++i) {
+    for (GLuint i = 0; i < 6; ++i) {
       glEnableVertexAttribArray(kInstanceModel + i);
       glVertexAttribDivisor(kInstanceModel + i, 1);
     }
@@ -319,6 +351,35 @@ void GraphicsDevice::State::SetFrameUniforms(GpuProgram& p, const CameraPass& pa
   if (p.ambient >= 0) glUniform3fv(p.ambient, 1, &l.ambient[0]);
   if (p.shadowProjection >= 0) glUniformMatrix4fv(p.shadowProjection, 1, GL_FALSE, &l.shadowProjection[0][0]);
   if (p.shadowColor >= 0) glUniform4fv(p.shadowColor, 1, &l.shadowColor[0]);
+  if (p.rampRows >= 0) glUniform1f(p.rampRows, static_cast<float>(std::max<std::size_t>(atlasRows.size(), 1)));
+}
+
+void GraphicsDevice::State::UpdateRampAtlas(const RenderFrame& frame) {
+  const BuiltinResources& builtin = BuiltinResources::Get();
+  std::vector<std::pair<std::int64_t, std::uint64_t>> rows;
+  for (const Texture* t : frame.ramps) {
+    const Texture& r = t ? *t : *builtin.ramp;
+    rows.emplace_back(r.GetInstanceID(), r.Version());
+  }
+  if (rows.empty()) rows.emplace_back(builtin.ramp->GetInstanceID(), builtin.ramp->Version());
+  if (rows == atlasRows && rampAtlas) return;
+  atlasRows = rows;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kRampAtlasWidth) * 4 * rows.size());
+  if (frame.ramps.empty()) {
+    ResampleRamp(*builtin.ramp, pixels.data());
+  } else {
+    for (std::size_t i = 0; i < frame.ramps.size(); ++i)
+      ResampleRamp(frame.ramps[i] ? *frame.ramps[i] : *builtin.ramp, &pixels[i * kRampAtlasWidth * 4]);
+  }
+  if (!rampAtlas) glGenTextures(1, &rampAtlas);
+  glBindTexture(GL_TEXTURE_2D, rampAtlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kRampAtlasWidth, static_cast<GLsizei>(rows.size()), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 // [SECTION] drawing
@@ -343,6 +404,7 @@ GraphicsDevice::GraphicsDevice() : state_(std::make_unique<State>()), generation
 
 GraphicsDevice::~GraphicsDevice() {
   glDeleteBuffers(1, &state_->instanceBuffer);
+  if (state_->rampAtlas) glDeleteTextures(1, &state_->rampAtlas);
   if (state_->shadow.id) glDeleteProgram(state_->shadow.id);
   state_->shadow.id = 0;
   // Copies still held by meshes and textures are the context's to free from now on.
@@ -375,6 +437,7 @@ void GraphicsDevice::Execute(const RenderFrame& frame) {
     glBufferData(GL_ARRAY_BUFFER, s.instanceCapacity, nullptr, GL_DYNAMIC_DRAW);  // orphan last frame's
   }
   if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, frame.instances.data());
+  s.UpdateRampAtlas(frame);
 
   const BuiltinResources& builtin = BuiltinResources::Get();
   for (const CameraPass& pass : frame.passes) {
@@ -429,11 +492,14 @@ void GraphicsDevice::Execute(const RenderFrame& frame) {
               glUniform1f(p.location, cmd.material->GetFloat(prop.name));
               break;
             case ShaderPropertyKind::Texture: {
+              glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.unit));
+              if (prop.perInstance) {
+                glBindTexture(GL_TEXTURE_2D, s.rampAtlas);
+                break;
+              }
               std::shared_ptr<Texture> t = cmd.material->GetTexture(prop.name);
               const Texture& tex = t ? *t : builtin.Fallback(prop.texture);
-              GpuTexture& gt = s.TextureOf(tex);
-              glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.unit));
-              glBindTexture(GL_TEXTURE_2D, gt.id);
+              glBindTexture(GL_TEXTURE_2D, s.TextureOf(tex).id);
               break;
             }
           }
@@ -448,6 +514,8 @@ void GraphicsDevice::Execute(const RenderFrame& frame) {
                               reinterpret_cast<void*>(base + offsetof(InstanceData, model) + i * sizeof(glm::vec4)));
       glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                             reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+      glVertexAttribPointer(kInstanceParams, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                            reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
       glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(cmd.instanceCount));
       ++lastDrawCalls_;

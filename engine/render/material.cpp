@@ -93,7 +93,7 @@ std::uint64_t Material::BatchKey() const {
   // whatever order their values were set in.
   if (s) {
     for (const ShaderProperty& p : s->Properties()) {
-      if (p.name == Shader::InstancedColor()) continue;
+      if (p.name == Shader::InstancedColor() || p.perInstance) continue;
       switch (p.kind) {
         case ShaderPropertyKind::Color: {
           const Color c = GetColor(p.name);
@@ -123,7 +123,7 @@ bool Material::SameBatchState(const Material& o) const {
   if (shader_ != o.shader_ || RenderQueue() != o.RenderQueue()) return false;
   if (!shader_) return true;
   for (const ShaderProperty& p : shader_->Properties()) {
-    if (p.name == Shader::InstancedColor()) continue;
+    if (p.name == Shader::InstancedColor() || p.perInstance) continue;
     switch (p.kind) {
       case ShaderPropertyKind::Color:
         if (!(GetColor(p.name) == o.GetColor(p.name))) return false;

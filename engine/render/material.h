@@ -54,7 +54,7 @@ class Material final : public Object {
   bool IsTransparent() const { return RenderQueue() >= kTransparentQueue; }
 
   // Materials with equal batch keys draw in one instanced call: same shader, queue, textures and
-  // values, the per-instance colour aside.
+  // values, the per-instance colour and ramp aside.
   std::uint64_t BatchKey() const;
   bool SameBatchState(const Material& other) const;
   std::uint64_t Version() const { return version_; }

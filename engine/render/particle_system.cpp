@@ -191,7 +191,7 @@ void ParticleSystem::EmitOver(float from, float to) {
   const float end = looping_ ? b : std::min(b, duration);
   if (end > start) {
     emitDebt_ += emissionRate_ * emissionRateMultiplier_ * (end - start);
-    const int n = static_cast<int>(emitDebt_);
+    const int n = static_cast<int>(emitDebt_ + 1e-4f);  // 50 × 0.02 s is one particle, not 0.99999
     emitDebt_ -= static_cast<float>(n);
     Spawn(n);
   }
@@ -207,7 +207,7 @@ void ParticleSystem::EmitOver(float from, float to) {
       }
     }
   }
-  if (!looping_ && b >= duration) emitting_ = false;
+  if (!looping_ && b >= duration - 1e-5f) emitting_ = false;
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -11,12 +11,14 @@ namespace engine {
 
 class Mesh;
 class Material;
+class Texture;
 
-// What one instance of a draw carries: its model matrix and its colour ("_MainColor" times any
-// per-renderer tint).
+// What one instance of a draw carries: its model matrix, its colour ("_MainColor" times any
+// per-renderer tint) and, in params.x, its row in the frame's ramp atlas.
 struct InstanceData {
   glm::mat4 model{1.0f};
   glm::vec4 color{1.0f};
+  glm::vec4 params{0.0f};
 };
 
 enum class DrawPass : std::uint8_t { Opaque, Shadow, Transparent };
@@ -57,11 +59,14 @@ struct RenderFrame {
   std::vector<InstanceData> instances;
   std::vector<DrawCommand> commands;
   std::vector<CameraPass> passes;
+  // The rows of the ramp atlas (nullptr: the built-in default ramp).
+  std::vector<const Texture*> ramps;
 
   void Clear() {
     instances.clear();
     commands.clear();
     passes.clear();
+    ramps.clear();
   }
 };
 

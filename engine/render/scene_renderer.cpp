@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 
 namespace engine {
 
@@ -131,16 +132,19 @@ void SceneRenderer::BuildCamera(const Camera& camera, glm::ivec2 size) {
   }
 
   std::vector<DrawCollector::Item>& items = collector_.Items();
+  // Opaque runs group by mesh first, so the batches of one mesh sit side by side and their shadows
+  // (which ignore materials) can be drawn as one.
   std::sort(items.begin(), items.end(), [](const DrawCollector::Item& a, const DrawCollector::Item& b) {
-    const bool ta = a.queue >= kTransparentQueue, tb = b.queue >= kTransparentQueue;
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (ta || tb) {
+    if (a.queue >= kTransparentQueue) {
       if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
       if (a.depth != b.depth) return a.depth > b.depth;  // far first
+      if (a.key != b.key) return a.key < b.key;
+      return a.first < b.first;
     }
-    if (a.key != b.key) return a.key < b.key;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
+    if (a.key != b.key) return a.key < b.key;
     return a.first < b.first;
   });
 
@@ -177,7 +181,13 @@ void SceneRenderer::BuildCamera(const Camera& camera, glm::ivec2 size) {
       frame_.commands.push_back(cmd);
       batchCastsShadow_.push_back(it.castShadows);
     }
+    const std::size_t at = frame_.instances.size();
     frame_.instances.insert(frame_.instances.end(), source.begin() + it.first, source.begin() + it.first + it.count);
+    if (const ShaderProperty* ramp =
+            it.material->GetShader() ? it.material->GetShader()->PerInstanceTexture() : nullptr) {
+      const float row = static_cast<float>(RampRow(it.material->GetTexture(ramp->name).get()));
+      for (std::size_t k = at; k < frame_.instances.size(); ++k) frame_.instances[k].params.x = row;
+    }
     stats_.triangles += static_cast<int>(it.mesh->TriangleCount() * it.count);
   }
   if (!sawTransparent) firstTransparent = frame_.commands.size();
@@ -186,7 +196,13 @@ void SceneRenderer::BuildCamera(const Camera& camera, glm::ivec2 size) {
     std::vector<DrawCommand> shadows;
     for (std::size_t c = pass.firstCommand; c < firstTransparent; ++c) {
       if (!batchCastsShadow_[c - pass.firstCommand]) continue;
-      DrawCommand s = frame_.commands[c];
+      const DrawCommand& cmd = frame_.commands[c];
+      if (!shadows.empty() && shadows.back().mesh == cmd.mesh &&
+          shadows.back().firstInstance + shadows.back().instanceCount == cmd.firstInstance) {
+        shadows.back().instanceCount += cmd.instanceCount;
+        continue;
+      }
+      DrawCommand s = cmd;
       s.pass = DrawPass::Shadow;
       shadows.push_back(s);
     }
@@ -196,6 +212,13 @@ void SceneRenderer::BuildCamera(const Camera& camera, glm::ivec2 size) {
   }
   pass.commandCount = static_cast<std::uint32_t>(frame_.commands.size()) - pass.firstCommand;
   frame_.passes.push_back(pass);
+}
+
+int SceneRenderer::RampRow(const Texture* ramp) {
+  for (std::size_t i = 0; i < frame_.ramps.size(); ++i)
+    if (frame_.ramps[i] == ramp) return static_cast<int>(i);
+  frame_.ramps.push_back(ramp);
+  return static_cast<int>(frame_.ramps.size() - 1);
 }
 
 void SceneRenderer::Render(GraphicsDevice& device, glm::ivec2 size) {

@@ -13,6 +13,7 @@ class Renderer;
 class Camera;
 class Light;
 class GraphicsDevice;
+class Texture;
 
 struct RenderStats {
   int drawCalls = 0;  // instanced draws, shadows included
@@ -24,10 +25,10 @@ struct RenderStats {
 };
 
 // The renderer of one scene: knows its enabled renderers, cameras and lights, and turns them into a
-// frame's draw list. Per camera: cull by bounds, collect, sort (opaque by batch, transparent back
-// to front), merge runs of one mesh with batch-equal materials into single instanced draws, then
-// add one planar shadow draw per shadow-casting opaque batch. Works without any GPU (headless,
-// benchmarks); Render() draws the list with a graphics device.
+// frame's draw list. Per camera: cull by bounds, collect, sort (opaque by mesh and batch, transparent
+// by sorting order, then back to front), merge runs of one mesh with batch-equal materials into
+// single instanced draws, then add one planar shadow draw per shadow-casting opaque mesh. Works
+// without any GPU (headless, benchmarks); Render() draws the list with a graphics device.
 class SceneRenderer final : public SceneService {
  public:
   // The scene's renderer, made on first use.
@@ -58,6 +59,7 @@ class SceneRenderer final : public SceneService {
  private:
   void BuildCamera(const Camera& camera, glm::ivec2 size);
   LightSetup CurrentLight() const;
+  int RampRow(const Texture* ramp);
 
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;

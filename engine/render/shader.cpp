@@ -21,6 +21,12 @@ const ShaderProperty* Shader::FindProperty(std::string_view name) const {
   return nullptr;
 }
 
+const ShaderProperty* Shader::PerInstanceTexture() const {
+  for (const ShaderProperty& p : desc_.properties)
+    if (p.perInstance && p.kind == ShaderPropertyKind::Texture) return &p;
+  return nullptr;
+}
+
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   for (const auto& s : Registered())
     if (s->Name() == name) return s;

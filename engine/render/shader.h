@@ -35,12 +35,16 @@ struct ShaderProperty {
   Color color = Color::White();
   float value = 0;
   DefaultTexture texture = DefaultTexture::White;
+  // A one-row texture (a ramp) that each instance brings along: the renderer gathers the frame's
+  // ramps into one atlas, so materials that differ only in it still share a draw. At most one such
+  // property per shader; the shader samples it at v = (i_Params.x + 0.5) / u_RampRows.
+  bool perInstance = false;
 };
 
 // A GLSL ES 3.00 program with its render state and the properties materials may set. Vertex inputs
 // and frame uniforms follow one layout for every shader (see builtin_shaders.cpp). The property
-// named by InstancedColor() is not a uniform: it travels with each instance, so renderers whose
-// materials differ only in that colour still share one draw.
+// named by InstancedColor() is not a uniform: it travels with each instance, as does a per-instance
+// ramp, so renderers whose materials differ only in those still share one draw.
 class Shader final : public Object {
  public:
   struct Desc {
@@ -64,6 +68,8 @@ class Shader final : public Object {
   const std::vector<ShaderProperty>& Properties() const { return desc_.properties; }
   const ShaderProperty* FindProperty(std::string_view name) const;
   static constexpr std::string_view InstancedColor() { return "_MainColor"; }
+  // The per-instance texture property, or nullptr.
+  const ShaderProperty* PerInstanceTexture() const;
 
   GpuSlot& Gpu() const { return gpu_; }
 

@@ -55,17 +55,22 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
   t.Field("randomSeed", &ParticleSystem::randomSeed_);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Systems(bool withChildren) {
-  if (!withChildren) return {this};
-  std::vector<ParticleSystem*> out;
-  GetGameObject()->GetComponentsInChildren(out, true);
-  return out;
+namespace {
+template <class F>
+void VisitSystems(const GameObject& go, F& f) {
+  for (const auto& c : go.Components())
+    if (auto* s = dynamic_cast<ParticleSystem*>(c.get())) f(*s);
+  for (std::size_t i = 0; i < go.ChildCount(); ++i) VisitSystems(*go.GetChild(i), f);
 }
+}  // namespace
 
-std::vector<const ParticleSystem*> ParticleSystem::Systems(bool withChildren) const {
-  std::vector<const ParticleSystem*> out;
-  for (ParticleSystem* s : const_cast<ParticleSystem*>(this)->Systems(withChildren)) out.push_back(s);
-  return out;
+template <class F>
+void ParticleSystem::ForEachSystem(bool withChildren, F&& f) const {
+  if (!withChildren) {
+    f(const_cast<ParticleSystem&>(*this));
+    return;
+  }
+  VisitSystems(*GetGameObject(), f);
 }
 
 void ParticleSystem::Awake() {
@@ -85,43 +90,44 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-  for (ParticleSystem* s : Systems(withChildren)) {
-    if (s->paused_) {
-      s->paused_ = false;
-      continue;
+  ForEachSystem(withChildren, [](ParticleSystem& s) {
+    if (s.paused_) {
+      s.paused_ = false;
+      return;
     }
-    if (s->playing_) continue;
-    s->playing_ = true;
-    s->emitting_ = true;
-    s->time_ = 0;
-    s->emitDebt_ = 0;
-  }
+    if (s.playing_) return;
+    s.playing_ = true;
+    s.emitting_ = true;
+    s.time_ = 0;
+    s.emitDebt_ = 0;
+  });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-  for (ParticleSystem* s : Systems(withChildren))
-    if (s->playing_ || !s->particles_.empty()) s->paused_ = true;
+  ForEachSystem(withChildren, [](ParticleSystem& s) {
+    if (s.playing_ || !s.particles_.empty()) s.paused_ = true;
+  });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
-  for (ParticleSystem* s : Systems(withChildren)) {
-    s->playing_ = false;
-    s->emitting_ = false;
-    s->paused_ = false;
-    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) s->particles_.clear();
-  }
+  ForEachSystem(withChildren, [behavior](ParticleSystem& s) {
+    s.playing_ = false;
+    s.emitting_ = false;
+    s.paused_ = false;
+    if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) s.particles_.clear();
+  });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  for (ParticleSystem* s : Systems(withChildren)) s->particles_.clear();
+  ForEachSystem(withChildren, [](ParticleSystem& s) { s.particles_.clear(); });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-  for (const ParticleSystem* s : Systems(withChildren)) {
-    if (!s->particles_.empty()) return true;
-    if (s->playing_ && s->emitting_) return true;
-  }
-  return false;
+  bool alive = false;
+  ForEachSystem(withChildren, [&alive](const ParticleSystem& s) {
+    alive = alive || !s.particles_.empty() || (s.playing_ && s.emitting_);
+  });
+  return alive;
 }
 
 void ParticleSystem::Emit(int count) { Spawn(count); }

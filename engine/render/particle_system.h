@@ -118,8 +118,9 @@ class ParticleSystem : public Renderer {
   void Collect(DrawCollector& out) override;
 
  private:
-  std::vector<ParticleSystem*> Systems(bool withChildren);
-  std::vector<const ParticleSystem*> Systems(bool withChildren) const;
+  // Calls f on this system and, with children, on every system below it (depth first).
+  template <class F>
+  void ForEachSystem(bool withChildren, F&& f) const;
   void Spawn(int count);
   void EmitOver(float from, float to);
   glm::vec3 ToWorld(const glm::vec3& p) const;

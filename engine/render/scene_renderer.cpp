@@ -193,7 +193,8 @@ void SceneRenderer::BuildCamera(const Camera& camera, glm::ivec2 size) {
   if (!sawTransparent) firstTransparent = frame_.commands.size();
 
   if (pass.light.shadows) {
-    std::vector<DrawCommand> shadows;
+    std::vector<DrawCommand>& shadows = shadowScratch_;
+    shadows.clear();
     for (std::size_t c = pass.firstCommand; c < firstTransparent; ++c) {
       if (!batchCastsShadow_[c - pass.firstCommand]) continue;
       const DrawCommand& cmd = frame_.commands[c];

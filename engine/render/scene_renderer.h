@@ -66,8 +66,8 @@ class SceneRenderer final : public SceneService {
   std::vector<Light*> lights_;
   std::vector<Camera*> cameraOrder_;
   DrawCollector collector_;
-  std::vector<std::uint32_t> order_;
   std::vector<bool> batchCastsShadow_;
+  std::vector<DrawCommand> shadowScratch_;
   RenderFrame frame_;
   RenderStats stats_;
 };

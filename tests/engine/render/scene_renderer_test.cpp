@@ -154,8 +154,11 @@ TEST_F(SceneRendererTest, ShadowsComeFromCastersUnderADownwardLight) {
   Add({1, 0, 5}, box_, toon_)->SetCastShadows(false);
   const RenderFrame& f = Build();
   ASSERT_EQ(Count(f, DrawPass::Shadow), 1);
-  for (const DrawCommand& c : f.commands)
-    if (c.pass == DrawPass::Shadow) EXPECT_EQ(c.instanceCount, 1u) << "only the caster";
+  for (const DrawCommand& c : f.commands) {
+    if (c.pass == DrawPass::Shadow) {
+      EXPECT_EQ(c.instanceCount, 1u) << "only the caster";
+    }
+  }
   // The shadow matrix flattens any point onto the ground plane, along the light.
   const glm::mat4& m = f.passes.front().light.shadowProjection;
   const glm::vec3 p(0.3f, 2.0f, -1.0f);

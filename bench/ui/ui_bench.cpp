@@ -8,9 +8,9 @@
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_batcher.h"
-#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct ScoresScreen {
     canvas = root->AddComponent<Canvas>();
     for (int r = 0; r < rows; ++r) {
       GameObject* row = Element(root, "Row", {0.05f, 0}, {0.95f, 0}, {0, 200.0f + r * 80}, {0, 72});
-      row->AddComponent<Image>()->color = Color(0, 0, 0, 0.35f);
+      row->AddComponent<UiImage>()->color = Color(0, 0, 0, 0.35f);
       for (int side = 0; side < 2; ++side) {
         const float x0 = side * 0.5f;
         auto* name = Element(row, "Name", {x0 + 0.08f, 0}, {x0 + 0.38f, 1}, {0, 0}, {0, 0})->AddComponent<Text>();
@@ -41,7 +41,7 @@ struct ScoresScreen {
         score->fontSize = 44;
         score->alignment = TextAnchor::MiddleRight;
         Element(row, "Crown", {x0 + 0.04f, 0.5f}, {x0 + 0.04f, 0.5f}, {0, 0}, {48, 48})
-            ->AddComponent<Image>()
+            ->AddComponent<UiImage>()
             ->imageType = ImageType::Filled;
       }
     }

@@ -6,10 +6,10 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/image.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/utf8.h"
 
@@ -188,7 +188,7 @@ void InputField::UpdateCaret() {
     auto* rt = caret->AddComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = glm::vec2(0);
     rt->pivot = glm::vec2(0.5f, 0);
-    auto* image = caret->AddComponent<Image>();
+    auto* image = caret->AddComponent<UiImage>();
     image->raycastTarget = false;
     caretObject_.Reset(caret);
   }
@@ -200,7 +200,7 @@ void InputField::UpdateCaret() {
   auto* rt = caret->GetComponent<RectTransform>();
   rt->anchoredPosition = glm::vec2(at.x - r.x, at.y + layout.descent - r.y);
   rt->sizeDelta = glm::vec2(caretWidth, layout.ascent - layout.descent);
-  if (auto* image = caret->GetComponent<Image>()) image->color = t->color;
+  if (auto* image = caret->GetComponent<UiImage>()) image->color = t->color;
   if (!caret->ActiveSelf()) caret->SetActive(true);
 }
 

@@ -4,12 +4,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/color_picker.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_image.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ void RegisterUiTypes() {
   TypeOf<RectTransform>();
   TypeOf<Canvas>();
   TypeOf<Graphic>();
-  TypeOf<Image>();
+  TypeOf<UiImage>();
   TypeOf<Text>();
   TypeOf<ColorPicker>();
   TypeOf<Selectable>();

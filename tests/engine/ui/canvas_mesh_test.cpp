@@ -40,7 +40,7 @@ class CanvasMeshTest : public UiFixture {
 };
 
 TEST_F(CanvasMeshTest, FilledImagesCoverTheirShareOfTheRectangle) {
-  Image* image = Box("Ring", {540, 960}, {200, 100});
+  UiImage* image = Box("Ring", {540, 960}, {200, 100});
   image->imageType = ImageType::Filled;
   struct Case {
     FillMethod method;
@@ -95,7 +95,7 @@ TEST_F(CanvasMeshTest, FilledImagesCoverTheirShareOfTheRectangle) {
 }
 
 TEST_F(CanvasMeshTest, ColoursCarryTintAndAlphaAndPlainFillsBatchWithText) {
-  Image* image = Box("Panel", {540, 960}, {400, 200});
+  UiImage* image = Box("Panel", {540, 960}, {400, 200});
   image->color = Color(1, 0, 0, 0.5f);
   image->SetTint(Color(0.5f, 1, 1, 1));
   Text* text = Element("Label", {540, 960}, {400, 100})->AddComponent<Text>();
@@ -125,7 +125,7 @@ TEST_F(CanvasMeshTest, SlicedImagesKeepTheirBordersAndSpritesBreakTheBatch) {
   sprite->textureSize = {64, 64};
   sprite->rect = Rect(0, 0, 64, 64);
   sprite->border = glm::vec4(16, 16, 16, 16);
-  Image* image = Box("Panel", {540, 960}, {400, 200});
+  UiImage* image = Box("Panel", {540, 960}, {400, 200});
   image->sprite = sprite;
   image->imageType = ImageType::Sliced;
   Box("Plain", {100, 100}, {50, 50});

@@ -11,7 +11,7 @@ class ControlsTest : public UiFixture {
  protected:
   // A horizontal slider 400 wide at the screen centre (x 340..740), with a fill and a handle.
   Slider* MakeSlider() {
-    Image* back = Box("Slider", {540, 960}, {400, 40});
+    UiImage* back = Box("Slider", {540, 960}, {400, 40});
     GameObject* go = back->GetGameObject();
     auto* slider = go->AddComponent<Slider>();
     GameObject* area = Element("Area", {0, 0}, {0, 0}, go);
@@ -19,9 +19,9 @@ class ControlsTest : public UiFixture {
     areaRect->anchorMin = {0, 0};
     areaRect->anchorMax = {1, 1};
     GameObject* fill = Element("Fill", {0, 0}, {0, 0}, area);
-    fill->AddComponent<Image>();
+    fill->AddComponent<UiImage>();
     GameObject* handle = Element("Handle", {0, 0}, {40, 60}, area);
-    handle->AddComponent<Image>();
+    handle->AddComponent<UiImage>();
     slider->fillRect = fill->GetComponent<RectTransform>();
     slider->handleRect = handle->GetComponent<RectTransform>();
     slider->fillRect->anchorMax = {0, 1};
@@ -30,7 +30,7 @@ class ControlsTest : public UiFixture {
 };
 
 TEST_F(ControlsTest, ButtonTintsWhilePressedAndClicksOnlyWhenInteractable) {
-  Image* image = Box("Button", {540, 960}, {300, 100});
+  UiImage* image = Box("Button", {540, 960}, {300, 100});
   auto* button = image->GetGameObject()->AddComponent<Button>();
   button->targetGraphic = image;
   int clicks = 0;
@@ -78,8 +78,8 @@ TEST_F(ControlsTest, SliderKeepsItsValueInRangeAndFollowsTheFinger) {
 }
 
 TEST_F(ControlsTest, ToggleFlipsOnClickAndShowsItsMark) {
-  Image* back = Box("Toggle", {540, 960}, {80, 80});
-  Image* mark = Box("Mark", {40, 40}, {60, 60}, back->GetGameObject());
+  UiImage* back = Box("Toggle", {540, 960}, {80, 80});
+  UiImage* mark = Box("Mark", {40, 40}, {60, 60}, back->GetGameObject());
   auto* toggle = back->GetGameObject()->AddComponent<Toggle>();
   toggle->graphic = mark;
   toggle->SetIsOnWithoutNotify(false);

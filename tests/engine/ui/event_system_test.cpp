@@ -41,7 +41,7 @@ class Probe final : public Component,
 class EventSystemTest : public UiFixture {
  protected:
   Probe* Target(const std::string& name, glm::vec2 centre, glm::vec2 size, GameObject* parent = nullptr) {
-    Image* image = Box(name, centre, size, parent);
+    UiImage* image = Box(name, centre, size, parent);
     return image->GetGameObject()->AddComponent<Probe>(&journal, true);
   }
   std::string journal;
@@ -62,12 +62,12 @@ TEST_F(EventSystemTest, TheTopmostGraphicGetsPressReleaseAndClick) {
 
 TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndSkipNonTargets) {
   Probe* parent = Target("Panel", {540, 960}, {600, 600});
-  Image* label = Box("Label", {300, 300}, {100, 100}, parent->GetGameObject());
+  UiImage* label = Box("Label", {300, 300}, {100, 100}, parent->GetGameObject());
   Tap({540, 960});
   EXPECT_EQ(journal, "Panel.Down Panel.Up Panel.Click ") << "the label has no handler: its parent gets it";
   journal.clear();
   label->raycastTarget = false;
-  Image* cover = Box("Cover", {540, 960}, {100, 100});
+  UiImage* cover = Box("Cover", {540, 960}, {100, 100});
   cover->raycastTarget = false;
   Tap({540, 960});
   EXPECT_EQ(journal, "Panel.Down Panel.Up Panel.Click ") << "graphics that take no raycasts let it through";

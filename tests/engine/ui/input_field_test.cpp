@@ -9,7 +9,7 @@ namespace {
 class InputFieldTest : public UiFixture {
  protected:
   void SetUp() override {
-    Image* back = Box("Nickname", {540, 960}, {600, 100});
+    UiImage* back = Box("Nickname", {540, 960}, {600, 100});
     field = back->GetGameObject()->AddComponent<InputField>();
     field->targetGraphic = back;
     GameObject* textObject = Element("Text", {300, 50}, {560, 80}, back->GetGameObject());

@@ -56,9 +56,9 @@ TEST_F(SortingTest, TheTopmostCanvasNearTheMinimumTakesThePointer) {
   Canvas* first = MakeCanvas("first", Limits::min() + 100);
   Canvas* second = MakeCanvas("second", Limits::min() + 200);
   Canvas* bottom = MakeCanvas("bottom", Limits::min());
-  Image* a = Box("A", {540, 960}, {200, 200}, first->GetGameObject());
-  Image* b = Box("B", {540, 960}, {200, 200}, second->GetGameObject());
-  Image* c = Box("C", {540, 960}, {200, 200}, bottom->GetGameObject());
+  UiImage* a = Box("A", {540, 960}, {200, 200}, first->GetGameObject());
+  UiImage* b = Box("B", {540, 960}, {200, 200}, second->GetGameObject());
+  UiImage* c = Box("C", {540, 960}, {200, 200}, bottom->GetGameObject());
   EXPECT_EQ(ui.Raycast({540, 960}).graphic, b);
   second->SetSortingOrder(Limits::min() + 50);
   EXPECT_EQ(ui.Raycast({540, 960}).graphic, a);
@@ -74,8 +74,8 @@ TEST_F(SortingTest, NestedCanvasesSortThemselvesOrDrawInline) {
   GameObject* panel = Element("Panel", {540, 960}, {400, 400});
   Canvas* nested = panel->AddComponent<Canvas>();
   nested->sortingOrder = -5;
-  Image* inner = Box("Inner", {200, 200}, {100, 100}, panel);
-  Image* over = Box("Over", {540, 960}, {400, 400});  // drawn after the panel in the root canvas
+  UiImage* inner = Box("Inner", {200, 200}, {100, 100}, panel);
+  UiImage* over = Box("Over", {540, 960}, {400, 400});  // drawn after the panel in the root canvas
   EXPECT_FALSE(nested->IsRootCanvas());
   EXPECT_EQ(nested->RootCanvas(), canvas);
   EXPECT_EQ(ui.Raycast({540, 960}).graphic, over) << "the nested canvas sorts below the root (order -5 < 0)";

@@ -12,8 +12,8 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine::test {
@@ -39,8 +39,8 @@ class UiFixture : public ::testing::Test {
     rt->sizeDelta = size;
     return go;
   }
-  Image* Box(const std::string& name, glm::vec2 centre, glm::vec2 size, GameObject* parent = nullptr) {
-    return Element(name, centre, size, parent)->AddComponent<Image>();
+  UiImage* Box(const std::string& name, glm::vec2 centre, glm::vec2 size, GameObject* parent = nullptr) {
+    return Element(name, centre, size, parent)->AddComponent<UiImage>();
   }
   // A root canvas of its own.
   Canvas* MakeCanvas(const std::string& name, std::int32_t order, const std::string& layer = "Default") {

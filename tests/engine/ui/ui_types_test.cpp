@@ -26,8 +26,8 @@ constexpr const char* kScreen = R"({
     {"name": "Play", "components": [
       {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, 300],
        "sizeDelta": [560, 160]},
-      {"type": "Image", "color": "#F2B630", "imageType": "Sliced"},
-      {"type": "Button", "targetGraphic": "#Image", "pressedColor": [0.8, 0.7, 0.5, 1]}
+      {"type": "UiImage", "color": "#F2B630", "imageType": "Sliced"},
+      {"type": "Button", "targetGraphic": "#UiImage", "pressedColor": [0.8, 0.7, 0.5, 1]}
     ], "children": [
       {"name": "Label", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -39,11 +39,11 @@ constexpr const char* kScreen = R"({
       {"type": "RectTransform", "sizeDelta": [800, 40]},
       {"type": "Slider", "fillRect": "Fill", "minValue": 0, "maxValue": 1, "value": 2, "interactable": false}
     ], "children": [
-      {"name": "Fill", "components": [{"type": "RectTransform"}, {"type": "Image", "fillMethod": "Horizontal"}]}
+      {"name": "Fill", "components": [{"type": "RectTransform"}, {"type": "UiImage", "fillMethod": "Horizontal"}]}
     ]},
     {"name": "Nickname", "components": [
       {"type": "RectTransform", "anchoredPosition": [0, 400], "sizeDelta": [700, 120]},
-      {"type": "Image"},
+      {"type": "UiImage"},
       {"type": "InputField", "textComponent": "Text", "characterLimit": 16}
     ], "children": [
       {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text", "fontSize": 56}]}
@@ -68,8 +68,8 @@ TEST_F(UiTypesTest, ScreensLoadFromTemplatesWithTheirReferences) {
 
   auto* button = screen->GetTransform()->Find("Play")->GetGameObject()->GetComponent<Button>();
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->targetGraphic.Get(), button->GetComponent<Image>());
-  EXPECT_EQ(button->GetComponent<Image>()->imageType, ImageType::Sliced);
+  EXPECT_EQ(button->targetGraphic.Get(), button->GetComponent<UiImage>());
+  EXPECT_EQ(button->GetComponent<UiImage>()->imageType, ImageType::Sliced);
   auto* label = screen->GetTransform()->Find("Play/Label")->GetGameObject()->GetComponent<Text>();
   EXPECT_EQ(label->effect, TextEffect::Outline);
   EXPECT_EQ(label->alignment, TextAnchor::MiddleCenter);
@@ -91,7 +91,6 @@ TEST_F(UiTypesTest, ScreensLoadFromTemplatesWithTheirReferences) {
 
 }  // namespace
 }  // namespace engine::test
-
 
 namespace engine::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ui/image.h"
+#include "engine/ui/ui_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,20 +11,20 @@
 
 namespace engine {
 
-void Image::Describe(TypeBuilder<Image>& t) {
+void UiImage::Describe(TypeBuilder<UiImage>& t) {
   t.Base<Graphic>();
-  t.Field("sprite", &Image::sprite);
-  t.Field("imageType", &Image::imageType);
-  t.Field("fillMethod", &Image::fillMethod);
-  t.Field("fillOrigin", &Image::fillOrigin);
-  t.Field("fillAmount", &Image::fillAmount);
-  t.Field("fillClockwise", &Image::fillClockwise);
-  t.Field("fillCenter", &Image::fillCenter);
-  t.Field("preserveAspect", &Image::preserveAspect);
+  t.Field("sprite", &UiImage::sprite);
+  t.Field("imageType", &UiImage::imageType);
+  t.Field("fillMethod", &UiImage::fillMethod);
+  t.Field("fillOrigin", &UiImage::fillOrigin);
+  t.Field("fillAmount", &UiImage::fillAmount);
+  t.Field("fillClockwise", &UiImage::fillClockwise);
+  t.Field("fillCenter", &UiImage::fillCenter);
+  t.Field("preserveAspect", &UiImage::preserveAspect);
 }
 
-float Image::FillAmount() const { return std::isnan(fillAmount) ? 0.0f : std::clamp(fillAmount, 0.0f, 1.0f); }
-void Image::SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+float UiImage::FillAmount() const { return std::isnan(fillAmount) ? 0.0f : std::clamp(fillAmount, 0.0f, 1.0f); }
+void UiImage::SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
 
 namespace {
 
@@ -116,7 +116,7 @@ void Radial(UiMeshBuilder& mb, const Rect& r, FillOrigin origin, bool clockwise,
 
 }  // namespace
 
-void Image::PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) {
+void UiImage::PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) {
   Rect r = ctx.layout.rect;
   if (r.width <= 0 || r.height <= 0) return;
   const Color c = DrawColor();

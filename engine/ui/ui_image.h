@@ -35,7 +35,7 @@ constexpr auto EnumEntries(FillOrigin) {
 // A sprite (or a plain colour without one) drawn into the element's rectangle: stretched
 // (Simple), with unscaled borders (Sliced), or cut to `fillAmount` 0..1 along an axis or around
 // the centre (Filled), which is how progress bars and countdown rings are drawn.
-class Image final : public Graphic {
+class UiImage final : public Graphic {
  public:
   std::shared_ptr<Sprite> sprite;
   ImageType imageType = ImageType::Simple;  // "type" names the component in templates
@@ -46,7 +46,7 @@ class Image final : public Graphic {
   bool fillCenter = true;
   bool preserveAspect = false;
 
-  static void Describe(TypeBuilder<Image>& t);
+  static void Describe(TypeBuilder<UiImage>& t);
 
   float FillAmount() const;
   void SetFillAmount(float amount);

@@ -12,6 +12,7 @@
 #include "engine/render/graphics_device.h"
 #include "engine/render/imgui_pass.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/ui/canvas_renderer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -178,6 +179,7 @@ void SdlPlatform::Attach(Application& app) {
 
 void SdlPlatform::Render(Application& app) {
   SceneRenderer::Of(app.GetScene()).Render(*device_, drawable_);
+  CanvasRenderer::Of(app.GetScene()).Render(drawable_);
   if (input_) overlay_->Run(*input_, drawable_, app.GetScene().GetTime().UnscaledDeltaTime());
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_batcher.h"
 #include "engine/ui/event_system.h"
@@ -23,17 +25,37 @@ UiSystem& UiSystem::Of(Scene& scene) {
 }
 
 void UiSystem::SetScreen(const ScreenMetrics& screen) {
-  screen_ = screen;
-  screen_.width = std::max(screen_.width, 1);
-  screen_.height = std::max(screen_.height, 1);
+  override_ = screen;
+  override_->width = std::max(override_->width, 1);
+  override_->height = std::max(override_->height, 1);
+}
+
+ScreenMetrics UiSystem::Screen() const {
+  if (override_) return *override_;
+  ScreenMetrics m;
+  m.width = engine::Screen::Width();
+  m.height = engine::Screen::Height();
+  m.dpi = input_ ? input_->ScreenDpi() : 0.0f;
+  const glm::vec4 safe = engine::Screen::SafeArea();
+  if (safe.z > 0 && safe.w > 0) m.safeArea = Rect(safe.x, safe.y, safe.z, safe.w);
+  return m;
+}
+
+Rect UiSystem::ScreenRect() const {
+  const ScreenMetrics m = Screen();
+  return {0, 0, static_cast<float>(m.width), static_cast<float>(m.height)};
 }
 
 Rect UiSystem::SafeArea() const {
-  if (!screen_.safeArea || screen_.safeArea->width <= 0 || screen_.safeArea->height <= 0) return ScreenRect();
-  return *screen_.safeArea;
+  const ScreenMetrics m = Screen();
+  if (!m.safeArea || m.safeArea->width <= 0 || m.safeArea->height <= 0) return ScreenRect();
+  return *m.safeArea;
 }
 
-float UiSystem::PixelsPerDp() const { return (screen_.dpi > 0 ? screen_.dpi : 160.0f) / 160.0f; }
+float UiSystem::PixelsPerDp() const {
+  const float dpi = Screen().dpi;
+  return (dpi > 0 ? dpi : 160.0f) / 160.0f;
+}
 
 void UiSystem::SetSortingLayers(std::vector<std::string> names) {
   if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +46,13 @@ class UiSystem final : public SceneService {
   // The scene's UI, made on first use.
   static UiSystem& Of(Scene& scene);
 
-  const ScreenMetrics& Screen() const { return screen_; }
+  // The platform's screen (size, safe area, density) unless a test has set one.
+  ScreenMetrics Screen() const;
   void SetScreen(const ScreenMetrics& screen);
+  void ClearScreenOverride() { override_.reset(); }
   // Pixels; the whole screen when the platform reports no safe area.
   Rect SafeArea() const;
-  Rect ScreenRect() const { return {0, 0, static_cast<float>(screen_.width), static_cast<float>(screen_.height)}; }
+  Rect ScreenRect() const;
   // Density-independent pixels: 160 dpi is one pixel per dp, also when the density is unknown.
   float PixelsPerDp() const;
 
@@ -96,7 +99,7 @@ class UiSystem final : public SceneService {
   };
 
   Scene& scene_;
-  ScreenMetrics screen_;
+  std::optional<ScreenMetrics> override_;
   const Input* input_ = nullptr;
   std::vector<std::string> layers_{"Default"};
   mutable std::vector<std::string> unknownLayersLogged_;

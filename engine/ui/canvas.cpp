@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -18,6 +19,8 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("receivesEvents", &Canvas::receivesEvents);
   t.Field("worldCamera", &Canvas::worldCamera);
 }
+
+void Canvas::SetWorldCamera(Camera* camera) { worldCamera.Reset(camera); }
 
 bool Canvas::IsRootCanvas() const {
   const GameObject* go = GetGameObject();

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Camera;
 class RectTransform;
 class UiSystem;
 
@@ -29,7 +30,7 @@ class Canvas final : public Component {
   glm::vec2 referenceResolution{1080, 1920};  // zero: one canvas unit per pixel
   float matchWidthOrHeight = 0;
   bool receivesEvents = true;  // whether its graphics can be hit by pointers
-  Ref<Component> worldCamera;  // the camera it renders for; none: drawn over everything
+  Ref<Camera> worldCamera;     // the camera it renders for; none: drawn over everything
 
   static void Describe(TypeBuilder<Canvas>& t);
 
@@ -37,8 +38,8 @@ class Canvas final : public Component {
   void SetSortingLayerName(std::string name) { sortingLayerName = std::move(name); }
   std::int32_t SortingOrder() const { return sortingOrder; }
   void SetSortingOrder(std::int32_t order) { sortingOrder = order; }
-  Component* WorldCamera() const { return worldCamera.Get(); }
-  void SetWorldCamera(Component* camera) { worldCamera.Reset(camera); }
+  Camera* WorldCamera() const { return worldCamera.Get(); }
+  void SetWorldCamera(Camera* camera);
 
   bool IsRootCanvas() const;
   Canvas* RootCanvas() const;

@@ -192,6 +192,7 @@ Rect LineBox(Text& text) {
   return Rect::MinMax({a.x, a.y}, {b.x, b.y});
 }
 
+// docs/ui_canvas.png is this picture: INGOT_UI_SCREENSHOT_OUT=docs/ui_canvas.png runs it into the file.
 TEST(CanvasScreenshotTest, TestCanvasDrawsOffScreenWithTextWhereItIs) {
   test::TempDir dir;
   const auto file = dir.Path() / "ui_canvas.png";
@@ -215,7 +216,7 @@ TEST(CanvasScreenshotTest, TestCanvasDrawsOffScreenWithTextWhereItIs) {
   const engine::Image img = engine::Image::DecodePng(*bytes);
   ASSERT_EQ(img.width, Screen::Width());
   ASSERT_EQ(img.height, Screen::Height());
-  if (const char* out = std::getenv("INGOT_SCREENSHOT_OUT"))
+  if (const char* out = std::getenv("INGOT_UI_SCREENSHOT_OUT"))
     std::filesystem::copy_file(file, out, std::filesystem::copy_options::overwrite_existing);
   const Picture pic{img};
 

@@ -9,14 +9,16 @@
 
 namespace engine {
 
+class Texture;
+
 // A region of a texture for UI images, with the borders that sliced images keep unscaled.
 // `rect` is in texture pixels from the texture's top-left corner (as image editors show it).
+// Designer files: ".sprite" JSON (see RegisterUiAssetLoaders).
 class Sprite final : public Object {
  public:
   using Object::Object;
 
-  std::shared_ptr<Object> texture;  // the renderer's texture; none: plain white
-  glm::ivec2 textureSize{0};
+  std::shared_ptr<Texture> texture;  // none: plain white
   Rect rect;
   glm::vec4 border{0};  // left, bottom, right, top, in pixels
   float pixelsPerUnit = 100;

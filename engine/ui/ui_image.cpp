@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/render/texture.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/ui_mesh.h"
 #include "engine/ui/ui_system.h"

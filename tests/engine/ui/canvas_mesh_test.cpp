@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/render/texture.h"
 #include "engine/ui/canvas_batcher.h"
 #include "engine/ui/font.h"
 #include "engine/ui/font_library.h"
@@ -119,10 +120,9 @@ TEST_F(CanvasMeshTest, ColoursCarryTintAndAlphaAndPlainFillsBatchWithText) {
 }
 
 TEST_F(CanvasMeshTest, SlicedImagesKeepTheirBordersAndSpritesBreakTheBatch) {
-  auto texture = std::make_shared<Object>("Atlas");
+  auto texture = std::make_shared<Texture>("Atlas", engine::Image(64, 64));
   auto sprite = std::make_shared<Sprite>("Panel");
   sprite->texture = texture;
-  sprite->textureSize = {64, 64};
   sprite->rect = Rect(0, 0, 64, 64);
   sprite->border = glm::vec4(16, 16, 16, 16);
   UiImage* image = Box("Panel", {540, 960}, {400, 200});

@@ -44,7 +44,6 @@ std::shared_ptr<Sprite> RingSprite() {
     }
   auto sprite = std::make_shared<Sprite>("Ring");
   sprite->texture = std::make_shared<Texture>("Ring", img);
-  sprite->textureSize = {n, n};
   sprite->rect = Rect(0, 0, n, n);
   return sprite;
 }

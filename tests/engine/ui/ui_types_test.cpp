@@ -4,10 +4,15 @@
 #include "engine/app/headless_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
+#include "engine/core/log.h"
+#include "engine/render/image.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_assets.h"
 #include "tests/support/temp_dir.h"
 #include "ui_fixture.h"
 
@@ -87,6 +92,38 @@ TEST_F(UiTypesTest, ScreensLoadFromTemplatesWithTheirReferences) {
   button->OnClick += [&] { ++clicks; };
   Tap({540, 300});
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTypesTest, SpritesLoadFromTheirFilesAndBadOnesAreNamed) {
+  RegisterUiTypes();
+  TempDir dir;
+  engine::Image png(32, 16);
+  std::filesystem::create_directories(dir.Path() / "Resources/UI");
+  ASSERT_TRUE(png.WritePng(dir.Path() / "Resources/UI/PanelTex.png"));
+  dir.Write("Resources/UI/Panel.sprite", R"({"texture": "UI/PanelTex", "border": [4, 4, 4, 4]})");
+  dir.Write("Resources/UI/Half.sprite", R"({"texture": "UI/PanelTex", "rect": [16, 0, 16, 16], "pixelsPerUnit": 200})");
+  dir.Write("Resources/UI/Bad.sprite", R"({"texture": "UI/PanelTex", "border": [4, -1, 4, 4]})");
+  dir.Write("Resources/UI/Box.prefab", R"({"name": "Box", "components": [
+    {"type": "RectTransform"}, {"type": "UiImage", "sprite": "UI/Panel", "imageType": "Sliced"}]})");
+  AssetDatabase db(dir.Path());
+  RegisterRenderAssetLoaders(db);
+  RegisterUiAssetLoaders(db);
+  auto panel = db.Load<Sprite>("UI/Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->rect, Rect(0, 0, 32, 16)) << "the whole texture by default";
+  EXPECT_EQ(panel->border, glm::vec4(4));
+  auto half = db.Load<Sprite>("UI/Half");
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->UvAt({0, 0}), glm::vec2(0.5f, 1.0f));
+  EXPECT_EQ(half->BorderUnits(), glm::vec4(0));
+  {
+    ScopedLogCapture log;
+    EXPECT_EQ(db.Load<Sprite>("UI/Bad"), nullptr);
+    EXPECT_EQ(log.Count("Bad.sprite"), 1) << "the file is named";
+  }
+  auto box = db.Load<Template>("UI/Box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Root()->GetComponent<UiImage>()->sprite, panel);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/imgui_pass.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/canvas_renderer.h"
+#include "engine/ui/ui_system.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -261,6 +262,17 @@ void SdlPlatform::ApplySettings(Application& app) {
       SDL_DisableScreenSaver();
     }
     appliedSleep_ = sleep;
+  }
+  // Phones show their keyboard only while a UI text field is being edited; desktops always take text.
+  if (SDL_HasScreenKeyboardSupport()) {
+    const bool wants = UiSystem::Of(app.GetScene()).WantsTextInput();
+    if (wants != (SDL_IsTextInputActive() == SDL_TRUE)) {
+      if (wants) {
+        SDL_StartTextInput();
+      } else {
+        SDL_StopTextInput();
+      }
+    }
   }
   const int orientation = static_cast<int>(app.Orientation());
   if (orientation != appliedOrientation_) {

@@ -563,9 +563,10 @@ void PhysicsWorld::Impl::WakeStatic(int index) {
 }
 
 void PhysicsWorld::Impl::WakeTouching(int s) {
+  if (slots[static_cast<std::size_t>(s)].trigger) return;
   for (const ContactTracker::Entry& e : tracker.Entries()) {
     const int low = ContactTracker::Low(e.key), high = ContactTracker::High(e.key);
-    if (low != s && high != s) continue;
+    if (e.trigger || (low != s && high != s)) continue;
     const int r = slots[static_cast<std::size_t>(low == s ? high : low)].record;
     if (r < 0) continue;
     SimRecord& other = records[static_cast<std::size_t>(r)];
@@ -759,7 +760,8 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
       }
       r.object->setWorldTransform(ShapeWorldPose(c));
       world.updateSingleAabb(r.object.get());
-      WakeTouching(r.colliders[0]);
+      // A trigger pushes nothing, so only a moved solid wakes what rests on it.
+      if (r.kind == SimRecord::Kind::Static) WakeTouching(r.colliders[0]);
       if (!(r.kind == SimRecord::Kind::Trigger && r.body)) WakeStatic(static_cast<int>(index));
     }
   }

@@ -64,6 +64,7 @@ TEST_F(ReportsTest, ATriggerSweepingThroughRestingBarsReportsEachOnceAndPushesNo
       EXPECT_EQ(Count("trigger exit", receiver, bar), 1) << receiver << " " << bar;
     }
     EXPECT_LT(glm::length(bars[i]->GetTransform()->Position() - rest[i]), 1e-5f) << bar;
+    EXPECT_TRUE(bars[i]->IsSleeping()) << bar;  // nor wakes them
   }
   // Bars are met in order along the sweep, each entered before it is left.
   std::vector<std::string> order;

@@ -42,15 +42,6 @@ btVector3 AngularFactor(const Rigidbody& rb) {
           (c & kFreezeRotationZ) ? 0.0f : 1.0f};
 }
 
-// The angular velocity that turns `from` into `to` in dt.
-btVector3 TurnVelocity(const btQuaternion& from, const btQuaternion& to, float dt) {
-  btQuaternion d = to * from.inverse();
-  if (d.w() < 0) d = -d;
-  const btScalar angle = d.getAngle();
-  if (angle < 1e-6f) return {0, 0, 0};
-  return d.getAxis() * (angle / dt);
-}
-
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
   try {
@@ -729,14 +720,17 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
           b->setWorldTransform(next);
           r.lent = true;
         } else {
+          if (r.hasTurn) {
+            // Turning through the solver would be capped by Bullet's per-step rotation limit.
+            btTransform turned = current;
+            turned.setRotation(ToBt(r.turnTarget));
+            b->setWorldTransform(turned);
+            b->setInterpolationWorldTransform(turned);
+          }
           r.userLinear = b->getLinearVelocity();
           r.lentLinear =
               r.hasMove ? (ToBt(r.moveTarget) - current.getOrigin()) / dt * b->getLinearFactor() : btVector3(0, 0, 0);
-          r.lentAngular = r.hasTurn
-                              ? TurnVelocity(current.getRotation(), ToBt(r.turnTarget), dt) * b->getAngularFactor()
-                              : btVector3(0, 0, 0);
           b->setLinearVelocity(r.userLinear + r.lentLinear);
-          b->setAngularVelocity(b->getAngularVelocity() + r.lentAngular);
           b->activate(true);
           r.lent = true;
         }
@@ -804,7 +798,6 @@ void PhysicsWorld::Impl::SyncOut(float) {
           if (excess > 0) v -= n.normal * excess;
         }
         b->setLinearVelocity(v);
-        b->setAngularVelocity(b->getAngularVelocity() - r.lentAngular);
         r.lent = false;
       }
       const float maxW = rb.MaxAngularVelocity();

@@ -67,7 +67,6 @@ struct SimRecord {
   glm::quat turnTarget{1.0f, 0.0f, 0.0f, 0.0f};
   bool lent = false;
   btVector3 lentLinear{0, 0, 0};
-  btVector3 lentAngular{0, 0, 0};
   btVector3 userLinear{0, 0, 0};
   btVector3 prePosition{0, 0, 0};
 

@@ -67,9 +67,10 @@ class Rigidbody final : public Component {
   // Teleports the body (and its transform) at once; pending moves stay pending.
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& q);
-  // Requests a pose for the end of the next step. A dynamic body gets there through the solver, so
-  // walls and other bodies still stop it; the velocity lent for the move is taken back afterwards.
-  // A kinematic body is placed there and pushes what it meets. The last request of a step wins.
+  // Requests a pose for the end of the next step; the last request before a step wins. A dynamic
+  // body moves there through the solver, so walls and other bodies still stop it, and the velocity
+  // lent for the move is taken back afterwards; it turns at the start of the step. A kinematic body
+  // is placed there and pushes what it meets.
   void MovePosition(const glm::vec3& p);
   void MoveRotation(const glm::quat& q);
 

@@ -5,14 +5,19 @@
 #include <glm/geometric.hpp>
 
 #include "engine/app/frame_loop.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/nav_types.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::test {
 namespace {
@@ -199,6 +204,40 @@ TEST(NavMeshSurfaceTest, BuildsFromTheLevelsStaticCollidersAtStart) {
 
   scene.Destroy(level);
   EXPECT_EQ(NavMeshSurface::Current(scene), nullptr);
+}
+
+TEST(NavMeshSurfaceTest, ATemplateNamesItsFloor) {
+  RegisterPhysicsTypes();
+  RegisterNavTypes();
+  TempDir dir;
+  // The backdrop far below is wider than the playfield; naming the floor keeps it an obstacle.
+  dir.Write("Resources/Arena.prefab", R"({
+    "name": "Arena",
+    "components": [{"type": "NavMeshSurface", "floor": "Playfield#BoxCollider", "agentRadius": 0.4}],
+    "children": [
+      {"name": "Playfield", "transform": {"position": [0, -0.5, 0]},
+       "components": [{"type": "BoxCollider", "size": [20, 1, 30]}]},
+      {"name": "Backdrop", "transform": {"position": [0, -10, 0]},
+       "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]},
+      {"name": "Pillar", "transform": {"position": [0, 1, 0]},
+       "components": [{"type": "BoxCollider", "size": [4, 2, 1]}]}
+    ]
+  })");
+  AssetDatabase db(dir.Path());
+  auto tmpl = db.Load<Template>("Arena");
+  ASSERT_NE(tmpl, nullptr);
+  Scene scene;
+  FrameLoop loop(scene);
+  GameObject* arena = scene.Instantiate(*tmpl->Root());
+  HeadlessDriver(loop).Run(1);
+  auto* surface = arena->GetComponent<NavMeshSurface>();
+  ASSERT_NE(surface->GetNavMesh(), nullptr);
+  EXPECT_FLOAT_EQ(surface->GetNavMesh()->Settings().agentRadius, 0.4f);
+  NavMeshPath path;
+  ASSERT_TRUE(surface->CalculatePath({0.5f, 0, -5}, {0.5f, 0, 5}, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  EXPECT_GE(path.corners.size(), 3u);
+  for (const glm::vec3& c : path.corners) EXPECT_NEAR(c.y, 0.0f, 0.1f);
 }
 
 TEST(NavMeshSurfaceTest, ALevelWithoutFloorLogsAndHasNoMesh) {

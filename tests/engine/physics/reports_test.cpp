@@ -194,6 +194,23 @@ TEST_F(ReportsTest, SwitchingATriggerOffDuringItsReportsEndsThemCleanly) {
   EXPECT_EQ(enters, 4);
 }
 
+TEST_F(ReportsTest, TurningAColliderIntoATriggerEndsItsContactsAndStartsOverlaps) {
+  GameObject* floor = Floor();
+  Rigidbody* bar = Bar("Bar", {0, 0.1f, 0});
+  Record(bar->GetGameObject());
+  Steps(5);
+  ASSERT_EQ(Count("collision enter", "Bar", "Floor"), 1);
+  auto* box = floor->GetComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  EXPECT_EQ(Count("collision exit", "Bar", "Floor"), 1);  // at once
+  Steps(1);
+  EXPECT_EQ(Count("trigger enter", "Bar", "Floor"), 1);
+  Steps(30);  // falls through what is now a trigger
+  EXPECT_LT(bar->GetTransform()->Position().y, -1.0f);
+  EXPECT_EQ(Count("trigger exit", "Bar", "Floor"), 1);
+  EXPECT_EQ(Count("collision enter", "Bar", "Floor"), 1);
+}
+
 TEST_F(ReportsTest, TemplatesBuildBodiesAndColliders) {
   RegisterPhysicsTypes();
   TempDir dir;

@@ -226,6 +226,47 @@ TEST_F(SimulationTest, MovingAStaticColliderOrTeleportingABodyTakesEffectNextSte
   EXPECT_LT(bar->Position().y, 1.0f);
 }
 
+TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {
+  struct Case {
+    const char* name;
+    bool kinematic;
+  };
+  for (const Case& c : {Case{"dynamic", false}, Case{"kinematic", true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* go = Box(c.name, {0, 5, 0}, {1, 1, 2});
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetIsKinematic(c.kinematic);
+    const glm::quat target = Transform::Euler({0, 90, 0});
+    rb->MoveRotation(target);
+    Steps(1);
+    EXPECT_GT(std::abs(glm::dot(go->GetTransform()->Rotation(), target)), 0.9999f);
+    Steps(3);  // and stays there: the turn was lent for one step
+    EXPECT_GT(std::abs(glm::dot(go->GetTransform()->Rotation(), target)), 0.9999f);
+    EXPECT_LT(glm::length(rb->AngularVelocity()), 1e-3f);
+  }
+}
+
+TEST_F(SimulationTest, ABodysCollidersStayAsStaticOnesWhenItGoes) {
+  Floor();
+  Rigidbody* bar = Bar("Bar", {0, 3, 0});
+  Steps(10);
+  const float y = bar->GetTransform()->Position().y;
+  ASSERT_LT(y, 2.9f);
+  scene.Destroy(bar);  // the component only; the object and its collider remain
+  Steps(20);
+  GameObject* go = scene.Find("Bar");
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->GetComponent<Rigidbody>(), nullptr);
+  const float held = go->GetTransform()->Position().y;
+  EXPECT_NEAR(held, y, 0.2f);  // stopped falling within the frame it went
+  // A second bar lands on it: it is a solid, static collider now.
+  Rigidbody* other = Bar("Other", {0, held + 1.0f, 0});
+  Steps(60);
+  EXPECT_NEAR(other->GetTransform()->Position().y, held + 0.2f, 0.02f);
+  EXPECT_EQ(world->BodyCount(), 1);
+}
+
 TEST_F(SimulationTest, RaycastFindsTheNearestColliderOfTheMask) {
   Floor()->SetLayer(3);
   GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});

@@ -1,16 +1,18 @@
 // The game executable.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
-#include "engine/app/headless_platform.h"
+#include "engine/app/platform_options.h"
 
 int main(int argc, char** argv) {
   engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
   cli.AddFlag("headless", "run without a window and without rendering");
   cli.AddOption("frames", "N", "quit after N frames");
-  cli.AddOption("delta", "SECONDS", "frame time of a headless frame (default 1/60)");
+  cli.AddOption("delta", "SECONDS", "frame time of a headless or off-screen frame (default 1/60)");
+  engine::AddPlatformFlags(cli);
   if (!cli.Parse(argc, argv)) {
     std::fprintf(stderr, "ingot: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
     return 2;
@@ -20,13 +22,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto frames = cli.IntValue("frames");
-  const auto delta = cli.FloatValue("delta");
-  if (!cli.Error().empty()) {
-    std::fprintf(stderr, "ingot: %s\n", cli.Error().c_str());
+  std::string error;
+  const auto options = engine::PlatformOptionsFrom(cli, frames, &error);
+  if (!cli.Error().empty() || !options) {
+    std::fprintf(stderr, "ingot: %s\n", cli.Error().empty() ? error.c_str() : cli.Error().c_str());
     return 2;
   }
-  if (!cli.Has("headless")) std::printf("ingot: no window yet; running headless\n");
   engine::Application::InstallTerminationHandlers();
-  engine::Application app(std::make_unique<engine::HeadlessPlatform>(delta ? static_cast<float>(*delta) : 1.0f / 60));
+  auto platform = engine::CreatePlatform(*options);
+  if (!platform) return 1;
+  engine::Application app(std::move(platform));
   return app.Run(frames ? *frames : -1);
 }

@@ -1,16 +1,45 @@
-// The game executable.
+// The game executable: parse flags, set up content and preferences, build the application with a
+// platform, create the start scene, run.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
 #include "engine/app/headless_platform.h"
+#include "engine/assets/asset_database.h"
+#include "engine/prefs/data_directory.h"
+#include "engine/prefs/prefs_store.h"
+#include "game/app/game_types.h"
+#include "game/app/start_scene.h"
+
+namespace {
+
+// The build puts content/ next to the directory of the executable.
+std::filesystem::path ContentRoot(const std::optional<std::string>& flag) {
+  if (flag) return *flag;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = exe.parent_path().parent_path() / "content";
+    if (std::filesystem::exists(beside / "Resources", ec)) return beside;
+  }
+  return "content";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
   cli.AddFlag("headless", "run without a window and without rendering");
   cli.AddOption("frames", "N", "quit after N frames");
   cli.AddOption("delta", "SECONDS", "frame time of a headless frame (default 1/60)");
+  cli.AddOption("data-dir", "DIR",
+                std::string("where preferences are kept (default $") + engine::kDataDirectoryVariable +
+                    ", else $XDG_DATA_HOME/ingot or ~/.local/share/ingot)");
+  cli.AddOption("content", "DIR", "the content folder (default: the build's content beside the executable)");
   if (!cli.Parse(argc, argv)) {
     std::fprintf(stderr, "ingot: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
     return 2;
@@ -26,7 +55,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!cli.Has("headless")) std::printf("ingot: no window yet; running headless\n");
+
+  game::RegisterGameTypes();
+  engine::AssetDatabase content(ContentRoot(cli.Value("content")));
+  content.SetAsCurrent();
+  engine::PrefsStore prefs(engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or("")) / "prefs.json");
+  prefs.Load();
+  prefs.SetAsCurrent();
+
   engine::Application::InstallTerminationHandlers();
   engine::Application app(std::make_unique<engine::HeadlessPlatform>(delta ? static_cast<float>(*delta) : 1.0f / 60));
+  if (!game::StartScene::Load(app.GetScene(), content)) return 1;
   return app.Run(frames ? *frames : -1);
 }

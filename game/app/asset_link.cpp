@@ -35,7 +35,10 @@ AssetLink::Cache& AssetLink::Synced() const {
 }
 
 const std::string& AssetLink::FullPathOf(Cache& c) {
-  if (c.fullPath.empty() && !c.guid.empty()) c.fullPath = GUIDMapper::GUIDToAssetPath(c.guid);
+  if (c.fullPath.empty() && !c.guid.empty() && !c.guidLookedUp) {
+    c.guidLookedUp = true;
+    c.fullPath = GUIDMapper::GUIDToAssetPath(c.guid);
+  }
   return c.fullPath;
 }
 

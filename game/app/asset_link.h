@@ -64,6 +64,7 @@ class AssetLink : public Asset {
   struct Cache {
     std::string guid;
     std::string fullPath;
+    bool guidLookedUp = false;  // the GUID map never changes, so one look is enough
     std::optional<std::string> resourcePath;
     std::optional<std::string> name;
     std::optional<std::string> streamingAssetPath;

@@ -8,7 +8,7 @@
 
 #include "engine/prefs/prefs_store.h"
 #include "engine/serialize/data_json.h"
-#include "engine/serialize/field_traits.h"
+#include "engine/serialize/type_builder.h"
 #include "game/util/date_time.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -149,7 +150,12 @@ TEST(PrefsStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
   std::mt19937 random(12345);
   std::int32_t committed = 0;
   int killsDuringSave = 0;
-  for (int round = 0; round < 120; ++round) {
+  const fs::path tmp = file.string() + ".tmp";
+  for (int round = 0; round < 80; ++round) {
+    // Odd rounds kill the moment a save has begun writing; even rounds at a random moment, with
+    // whatever an earlier kill left behind.
+    const bool midWrite = round % 2 == 1;
+    if (midWrite) fs::remove(tmp);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
@@ -159,19 +165,29 @@ TEST(PrefsStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
       WriteForever(file, fds[1]);
     }
     ::close(fds[1]);
-    ::usleep(std::uniform_int_distribution<int>(0, 4000)(random));
+    // Once the writer is under way, kill it during one of its next saves.
+    std::int32_t reported;
+    ASSERT_EQ(::read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+    committed = reported;
+    if (midWrite) {
+      // The reported save has renamed its temporary file away: the next one to appear is a save
+      // in the middle of writing.
+      std::error_code ec;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!fs::exists(tmp, ec)) ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the writer stalled";
+    } else {
+      ::usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+    }
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    std::int32_t reported;
     while (::read(fds[0], &reported, sizeof reported) == sizeof reported) committed = reported;
     ::close(fds[0]);
-    if (fs::exists(file.string() + ".tmp")) ++killsDuringSave;
+    if (fs::exists(tmp)) ++killsDuringSave;
 
     PrefsStore reader(file);
     const auto result = reader.Load();
-    if (committed == 0 && result == PrefsStore::LoadResult::Missing) continue;  // killed before any save ended
     ASSERT_EQ(result, PrefsStore::LoadResult::Loaded) << "round " << round;
     const std::int32_t generation = reader.GetInt("generation");
     // The save in flight may have reached its rename before the kill, without being reported.

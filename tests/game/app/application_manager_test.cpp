@@ -28,9 +28,7 @@ std::string Seconds(TimeSpan t) {
 class FrameProbe : public engine::Component {
  public:
   std::vector<std::string>* events = nullptr;
-  void LateUpdate() override {
-    events->push_back("Late@" + std::to_string(GetScene()->GetTime().FrameCount()));
-  }
+  void LateUpdate() override { events->push_back("Late@" + std::to_string(GetScene()->GetTime().FrameCount())); }
 };
 
 // Boots the real start scene of the build's content on a scripted headless platform and records
@@ -44,8 +42,8 @@ class ApplicationManagerTest : public ::testing::Test {
     Record(ApplicationManager::OnApplicationUnload, "Unload");
     Record(ApplicationManager::OnApplicationVersionChanged, "VersionChanged");
     Record(ApplicationManager::OnEscapeButtonClicked, "Escape");
-    ApplicationManager::OnApplicationSuspend += engine::Delegate<void(bool, TimeSpan)>::Lambda(
-        this, 0, [this](bool background, TimeSpan interval) {
+    ApplicationManager::OnApplicationSuspend +=
+        engine::Delegate<void(bool, TimeSpan)>::Lambda(this, 0, [this](bool background, TimeSpan interval) {
           events.push_back(std::string("Suspend(") + (background ? "true" : "false") + "," + Seconds(interval) + ")@" +
                            std::to_string(app->GetScene().GetTime().FrameCount()));
         });
@@ -128,9 +126,9 @@ TEST_F(ApplicationManagerTest, VersionCheckRaisesOnlyWhenTheStoredVersionDiffers
     events.clear();
     Boot();
     ASSERT_EQ(app->Version(), "0.1.0");
-    const std::vector<std::string> expected =
-        c.changed ? std::vector<std::string>{"Loaded", "VersionChanged", "Started"}
-                  : std::vector<std::string>{"Loaded", "Started"};
+    const std::vector<std::string> expected = c.changed
+                                                  ? std::vector<std::string>{"Loaded", "VersionChanged", "Started"}
+                                                  : std::vector<std::string>{"Loaded", "Started"};
     EXPECT_EQ(events, expected) << (c.stored ? c.stored : "(none)");
     EXPECT_EQ(CustomPlayerPrefs::GetString(GamePrefs::ApplicationVersion), "0.1.0");
     app.reset();
@@ -184,8 +182,8 @@ TEST_F(ApplicationManagerTest, PreferencesReachTheDiskAtTheThreeFlushPointsOnly)
   // Pause: flushed before anyone hears of it.
   CustomPlayerPrefs::SetInt("before_pause", 1, false);
   bool flushedWhenHeard = false;
-  ApplicationManager::OnApplicationPaused += engine::Delegate<void(bool)>::Lambda(
-      &flushedWhenHeard, 0, [&](bool paused) {
+  ApplicationManager::OnApplicationPaused +=
+      engine::Delegate<void(bool)>::Lambda(&flushedWhenHeard, 0, [&](bool paused) {
         if (paused) flushedWhenHeard = onDisk("before_pause");
       });
   app->NotifyPause(true);
@@ -200,8 +198,8 @@ TEST_F(ApplicationManagerTest, PreferencesReachTheDiskAtTheThreeFlushPointsOnly)
   // Memory warning: heard first, flushed after.
   CustomPlayerPrefs::SetInt("before_memory_warning", 1, false);
   bool flushedBeforeWarning = true;
-  ApplicationManager::OnApplicationMemoryWarning +=
-      engine::Delegate<void()>::Lambda(&flushedBeforeWarning, 0, [&] { flushedBeforeWarning = onDisk("before_memory_warning"); });
+  ApplicationManager::OnApplicationMemoryWarning += engine::Delegate<void()>::Lambda(
+      &flushedBeforeWarning, 0, [&] { flushedBeforeWarning = onDisk("before_memory_warning"); });
   app->NotifyLowMemory();
   EXPECT_FALSE(flushedBeforeWarning);
   EXPECT_TRUE(onDisk("before_memory_warning"));
@@ -210,8 +208,9 @@ TEST_F(ApplicationManagerTest, PreferencesReachTheDiskAtTheThreeFlushPointsOnly)
   // Quit: unload is heard before the first-launch flag is cleared and flushed.
   CustomPlayerPrefs::SetInt("before_quit", 1, false);
   bool firstLaunchClearedAtUnload = true;
-  ApplicationManager::OnApplicationUnload += engine::Delegate<void()>::Lambda(
-      &firstLaunchClearedAtUnload, 0, [&] { firstLaunchClearedAtUnload = !CustomPlayerPrefs::GetBool(GamePrefs::IsFirstLaunch, true); });
+  ApplicationManager::OnApplicationUnload += engine::Delegate<void()>::Lambda(&firstLaunchClearedAtUnload, 0, [&] {
+    firstLaunchClearedAtUnload = !CustomPlayerPrefs::GetBool(GamePrefs::IsFirstLaunch, true);
+  });
   Quit();
   EXPECT_FALSE(firstLaunchClearedAtUnload);
   EXPECT_TRUE(onDisk("before_quit"));

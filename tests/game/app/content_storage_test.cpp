@@ -33,7 +33,8 @@ class ContentStorageTest : public ::testing::Test {
  protected:
   ContentStorageTest() {
     engine::TypeOf<Swatch>();
-    goldBar = content.AddResource("Props/GoldBar.prefab", R"({"name": "GoldBar", "transform": {"position": [1, 2, 3]}})");
+    goldBar =
+        content.AddResource("Props/GoldBar.prefab", R"({"name": "GoldBar", "transform": {"position": [1, 2, 3]}})");
     content.AddResource("Props/Player.prefab", R"({"name": "Player"})");
     content.AddResource("Palettes/Palette0.asset", R"({"type": "Swatch", "tint": "#FF0000", "steps": [1, 2]})");
     content.AddStreaming("Texts/names.csv", "Alice\nBob\n");
@@ -41,12 +42,14 @@ class ContentStorageTest : public ::testing::Test {
     content.MapGuid(kPaletteGuid, "Assets/Resources/Palettes/Palette0.asset");
     content.MapGuid(kNamesGuid, "Assets/StreamingAssets/Texts/names.csv");
     content.AddResource("Storages/Common.asset", R"({"type": "CommonPrefabsStorage", "prefabs": {
-      "GoldBar": {"link": {"assetGUID": ")" + goldBar + R"("}},
+      "GoldBar": {"link": {"assetGUID": ")" + goldBar +
+                                                     R"("}},
       "Player": {"link": {"assetGUID": ")" + content.AddResource("Props/Player.prefab", R"({"name": "Player"})") +
-                                          R"("}, "shouldUsePool": false},
+                                                     R"("}, "shouldUsePool": false},
       "Announcer": {"link": {"assetGUID": "00000000000000000000000000000000"}}}})");
     content.AddResource("Storages/Palettes.asset", R"({"type": "PalettesStorage", "prefabs": {
-      "Type_0": {"link": {"assetGUID": ")" + std::string(kPaletteGuid) + R"("}, "shouldUsePool": false}}})");
+      "Type_0": {"link": {"assetGUID": ")" + std::string(kPaletteGuid) +
+                                                       R"("}, "shouldUsePool": false}}})");
     content.AddResource("ContentStorage.asset", R"({"type": "ContentStorage",
       "commonPrefabsStorage": "Storages/Common", "palettesStorage": "Storages/Palettes"})");
     content.WriteGuids();

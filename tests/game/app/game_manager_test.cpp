@@ -39,8 +39,8 @@ class GameManagerTest : public ::testing::Test {
     scene.SetAsActive();
     manager = scene.CreateGameObject("GameManager")->AddComponent<GameManager>();
     manager->Initialize();
-    GameManager::OnTouchLockChanged += engine::Delegate<void(bool)>::Lambda(
-        this, 0, [this](bool locked) { changes.push_back(locked); });
+    GameManager::OnTouchLockChanged +=
+        engine::Delegate<void(bool)>::Lambda(this, 0, [this](bool locked) { changes.push_back(locked); });
   }
 
   test::TempContent content;

@@ -118,10 +118,12 @@ TEST_F(SchedulerTest, CancellingBeforeTheNextStepMeansNeverRunning) {
 }
 
 TEST_F(SchedulerTest, ATaskCancelledDuringTheWalkStillRunsLaterInThatWalk) {
-  scheduler->CallMethodWithDelay(&owner, Callback::Lambda(&owner, 1, [&] {
-                                   fired.push_back("cancel");
-                                   scheduler->UnscheduleMethod(&owner, Note("victim"));
-                                 }),
+  scheduler->CallMethodWithDelay(&owner,
+                                 Callback::Lambda(&owner, 1,
+                                                  [&] {
+                                                    fired.push_back("cancel");
+                                                    scheduler->UnscheduleMethod(&owner, Note("victim"));
+                                                  }),
                                  0.0f, false);
   scheduler->ScheduleMethod(&owner, Note("victim"), 0.0f, false);
   Step(0.1f);

@@ -30,9 +30,9 @@ TEST(SchedulerThreadTest, CallsAddedFromAnotherThreadEachRunOnceOnTheMainThread)
     for (int i = 0; i < kCalls; ++i) {
       const float delay = static_cast<float>(i % 3) * 0.001f;
       scheduler->CallMethodWithDelay(&placeholder, Scheduler::Callback([&] {
-                                       ++ran;
-                                       offMainThread |= std::this_thread::get_id() != mainThread;
-                                     }),
+        ++ran;
+        offMainThread |= std::this_thread::get_id() != mainThread;
+      }),
                                      delay, true);
     }
     done = true;

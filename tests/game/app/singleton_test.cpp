@@ -1,4 +1,4 @@
-#include "game/app/singleton_component.h"
+#include "game/app/singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/serialize/type_builder.h"
 #include "game/app/class_state.h"
 #include "game/app/scriptable_singleton.h"
-#include "game/app/singleton.h"
+#include "game/app/singleton_component.h"
 #include "tests/support/temp_dir.h"
 
 namespace game {

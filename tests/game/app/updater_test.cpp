@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/app/class_state.h"
-#include "game/app/common_utills.h"
 #include "engine/app/frame_loop.h"
 #include "engine/core/scene.h"
+#include "game/app/class_state.h"
+#include "game/app/common_utills.h"
 
 namespace game {
 namespace {
@@ -21,7 +21,9 @@ struct Plain {
 struct FrameAndLate : IUpdatable, ILateUpdatable {
   std::string name;
   explicit FrameAndLate(std::string n) : name(std::move(n)) {}
-  void CustomUpdate(float dt) override { calls.push_back(name + ".update " + std::to_string(static_cast<int>(dt * 100))); }
+  void CustomUpdate(float dt) override {
+    calls.push_back(name + ".update " + std::to_string(static_cast<int>(dt * 100)));
+  }
   void CustomLateUpdate(float) override { calls.push_back(name + ".late"); }
 };
 struct Physics : IFixedUpdatable {

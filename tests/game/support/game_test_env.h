@@ -20,8 +20,12 @@ namespace game::test {
 
 // The build's copy of content/ (the content target puts it there for tests).
 inline std::filesystem::path BuildContent() {
-  const char* dir = std::getenv("INGOT_TEST_CONTENT");
-  return dir ? std::filesystem::path(dir) : std::filesystem::path("content");
+  if (const char* dir = std::getenv("INGOT_TEST_CONTENT")) return dir;
+#ifdef INGOT_TEST_CONTENT_DIR
+  return INGOT_TEST_CONTENT_DIR;
+#else
+  return "content";
+#endif
 }
 
 // A process-fresh game: class state forgotten, types registered, content set up, and a preference

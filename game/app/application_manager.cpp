@@ -1,6 +1,7 @@
 #include "game/app/application_manager.h"
 
 #include "engine/app/application.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/app/common_utills.h"
 #include "game/app/content_storage.h"
@@ -57,6 +58,8 @@ void ApplicationManager::ResetPrefs() { CustomPlayerPrefs::DeleteAll(); }
 
 void ApplicationManager::Awake() {
   SingletonComponent<ApplicationManager>::Awake();
+  // It and its managers live until the process ends.
+  if (engine::Scene* scene = GetScene()) scene->DontDestroyOnLoad(GetGameObject());
   KxApplicationStateRegister::Initialize();
   KxMemoryWarningManager::RegisterMemoryWarning(
       engine::Delegate<void()>(this, &ApplicationManager::MemoryWarningCallback));

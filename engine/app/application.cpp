@@ -25,6 +25,7 @@ Application::Application(std::unique_ptr<Platform> platform) : platform_(std::mo
     input_.BeginFrame();
     platform_->PumpEvents(*this);
   });
+  platform_->Attach(*this);
 }
 
 Application::~Application() {
@@ -60,7 +61,7 @@ void Application::RunFrame() {
 int Application::Run(long long maxFrames) {
   for (long long frame = 0; !quitRequested_ && (maxFrames < 0 || frame < maxFrames); ++frame) RunFrame();
   DeliverQuit();
-  return 0;
+  return platform_->ExitCode();
 }
 
 void Application::DeliverQuit() {

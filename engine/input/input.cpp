@@ -15,6 +15,8 @@ void Input::BeginFrame() {
     t.deltaPosition = glm::vec2(0);
   }
   text_.clear();
+  for (ButtonState& b : mouse_) b.down = b.up = false;
+  scroll_ = glm::vec2(0);
 }
 
 Input::KeyState* Input::Find(KeyCode key) {
@@ -93,6 +95,33 @@ void Input::TouchUp(int fingerId, glm::vec2 position, bool canceled) {
     t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
     return;
   }
+}
+
+int Input::FreeFingerId(int preferred) const {
+  auto taken = [this](int id) { return FindTouch(id) != nullptr; };
+  if (preferred >= 0 && !taken(preferred)) return preferred;
+  int id = 0;
+  while (taken(id)) ++id;
+  return id;
+}
+
+void Input::SetMousePosition(glm::vec2 position) {
+  mousePosition_ = position;
+  mousePresent_ = true;
+}
+
+void Input::PressMouseButton(MouseButton button) {
+  ButtonState& b = mouse_[Index(button)];
+  if (!b.held) b.down = true;
+  b.held = true;
+  mousePresent_ = true;
+}
+
+void Input::ReleaseMouseButton(MouseButton button) {
+  ButtonState& b = mouse_[Index(button)];
+  if (!b.held) return;
+  b.held = false;
+  b.up = true;
 }
 
 }  // namespace engine

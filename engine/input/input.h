@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <glm/vec2.hpp>
 #include <string>
 #include <vector>
@@ -25,7 +26,63 @@ enum class KeyCode : int {
   F2,
   F3,
   F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  PageUp,
+  PageDown,
+  Insert,
+  LeftShift = 1100,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  // Digits and letters keep their ASCII codes (lower case for letters).
+  Alpha0 = '0',
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  A = 'a',
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
 };
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -41,6 +98,10 @@ struct Touch {
 // last until the next frame's events.
 class Input {
  public:
+  // The density assumed when the platform cannot tell: the baseline phone density, where one
+  // density-independent pixel is one pixel.
+  static constexpr float kFallbackDpi = 160.0f;
+
   // Start of a frame's events: forget last frame's edges, settle ended touches.
   void BeginFrame();
 
@@ -54,7 +115,23 @@ class Input {
   void TouchMove(int fingerId, glm::vec2 position);
   void TouchUp(int fingerId, glm::vec2 position, bool canceled = false);
   const std::vector<Touch>& Touches() const { return touches_; }
+  std::size_t TouchCount() const { return touches_.size(); }
   const Touch* FindTouch(int fingerId) const;
+  // The smallest finger id not held by a current touch, `preferred` when it is free.
+  int FreeFingerId(int preferred = 0) const;
+
+  // The mouse, where there is one: position in pixels (origin bottom-left, y up) and buttons.
+  void SetMousePosition(glm::vec2 position);
+  glm::vec2 MousePosition() const { return mousePosition_; }
+  bool MousePresent() const { return mousePresent_; }
+  void PressMouseButton(MouseButton button);
+  void ReleaseMouseButton(MouseButton button);
+  bool GetMouseButton(MouseButton button) const { return mouse_[Index(button)].held; }
+  bool GetMouseButtonDown(MouseButton button) const { return mouse_[Index(button)].down; }
+  bool GetMouseButtonUp(MouseButton button) const { return mouse_[Index(button)].up; }
+  // Wheel movement this frame; +y away from the user.
+  void AddScroll(glm::vec2 delta) { scroll_ += delta; }
+  glm::vec2 MouseScrollDelta() const { return scroll_; }
 
   void AddText(const std::string& utf8) { text_ += utf8; }
   // Text typed during this frame.
@@ -62,7 +139,12 @@ class Input {
 
   // Dots per inch of the screen; 0 when the platform cannot tell.
   float ScreenDpi() const { return dpi_; }
-  void SetScreenDpi(float dpi) { dpi_ = dpi; }
+  void SetScreenDpi(float dpi) { dpi_ = dpi > 0 ? dpi : 0; }
+  // The density to compute with: the screen's, or kFallbackDpi when it is unknown.
+  float DensityDpi() const { return dpi_ > 0 ? dpi_ : kFallbackDpi; }
+  // Density-independent pixels (1/160 inch) to pixels, for thresholds that should feel the same on
+  // every screen.
+  float DpToPixels(float dp) const { return dp * DensityDpi() / 160.0f; }
 
  private:
   struct KeyState {
@@ -71,12 +153,25 @@ class Input {
     bool down;
     bool up;
   };
+  struct ButtonState {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+  };
   KeyState* Find(KeyCode key);
   const KeyState* Find(KeyCode key) const;
+  static std::size_t Index(MouseButton b) {
+    const auto i = static_cast<std::size_t>(b);
+    return i < 3 ? i : 0;
+  }
 
   std::vector<KeyState> keys_;
   std::vector<Touch> touches_;
   std::string text_;
+  ButtonState mouse_[3];
+  glm::vec2 mousePosition_{0};
+  glm::vec2 scroll_{0};
+  bool mousePresent_ = false;
   float dpi_ = 0;
 };
 

@@ -8,7 +8,7 @@
 
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
-#include "engine/app/headless_platform.h"
+#include "engine/app/platform_options.h"
 #include "engine/assets/asset_database.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs_store.h"
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
   cli.AddFlag("headless", "run without a window and without rendering");
   cli.AddOption("frames", "N", "quit after N frames");
-  cli.AddOption("delta", "SECONDS", "frame time of a headless frame (default 1/60)");
+  cli.AddOption("delta", "SECONDS", "frame time of a headless or off-screen frame (default 1/60)");
+  engine::AddPlatformFlags(cli);
   cli.AddOption("data-dir", "DIR",
                 std::string("where preferences are kept (default $") + engine::kDataDirectoryVariable +
                     ", else $XDG_DATA_HOME/ingot or ~/.local/share/ingot)");
@@ -49,12 +50,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto frames = cli.IntValue("frames");
-  const auto delta = cli.FloatValue("delta");
-  if (!cli.Error().empty()) {
-    std::fprintf(stderr, "ingot: %s\n", cli.Error().c_str());
+  std::string error;
+  const auto options = engine::PlatformOptionsFrom(cli, frames, &error);
+  if (!cli.Error().empty() || !options) {
+    std::fprintf(stderr, "ingot: %s\n", cli.Error().empty() ? error.c_str() : cli.Error().c_str());
     return 2;
   }
-  if (!cli.Has("headless")) std::printf("ingot: no window yet; running headless\n");
 
   game::RegisterGameTypes();
   engine::AssetDatabase content(ContentRoot(cli.Value("content")));
@@ -64,7 +65,9 @@ int main(int argc, char** argv) {
   prefs.SetAsCurrent();
 
   engine::Application::InstallTerminationHandlers();
-  engine::Application app(std::make_unique<engine::HeadlessPlatform>(delta ? static_cast<float>(*delta) : 1.0f / 60));
+  auto platform = engine::CreatePlatform(*options);
+  if (!platform) return 1;
+  engine::Application app(std::move(platform));
   if (!game::StartScene::Load(app.GetScene(), content)) return 1;
   return app.Run(frames ? *frames : -1);
 }

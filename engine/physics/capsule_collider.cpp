@@ -1,0 +1,38 @@
+#include "engine/physics/capsule_collider.h"
+
+#include "engine/serialize/type_builder.h"
+
+namespace engine {
+
+void CapsuleCollider::SetRadius(float r) {
+  radius = r < 0 ? 0 : r;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float h) {
+  height = h < 0 ? 0 : h;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int axis) {
+  direction = axis < 0 || axis > 2 ? 1 : axis;
+  ShapeChanged();
+}
+
+ColliderGeometry CapsuleCollider::Geometry() const {
+  ColliderGeometry g;
+  g.kind = ColliderGeometry::Kind::Capsule;
+  g.radius = radius;
+  g.height = height;
+  g.direction = direction < 0 || direction > 2 ? 1 : direction;
+  return g;
+}
+
+void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
+  t.Base<Collider>();
+  t.Field("radius", &CapsuleCollider::radius);
+  t.Field("height", &CapsuleCollider::height);
+  t.Field("direction", &CapsuleCollider::direction);
+}
+
+}  // namespace engine

@@ -1,0 +1,1168 @@
+// PhysicsWorld on Bullet.
+//   [SECTION] public face
+//   [SECTION] structure: slots, records, flush
+//   [SECTION] shapes
+//   [SECTION] the step
+//   [SECTION] contacts and reports
+//   [SECTION] body access
+
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/app/frame_loop.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+bool SameScale(const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = glm::abs(a - b);
+  return d.x <= 1e-5f * (1 + std::abs(a.x)) && d.y <= 1e-5f * (1 + std::abs(a.y)) && d.z <= 1e-5f * (1 + std::abs(a.z));
+}
+
+btVector3 LinearFactor(const Rigidbody& rb) {
+  const std::uint32_t c = rb.Constraints();
+  return {(c & kFreezePositionX) ? 0.0f : 1.0f, (c & kFreezePositionY) ? 0.0f : 1.0f,
+          (c & kFreezePositionZ) ? 0.0f : 1.0f};
+}
+
+btVector3 AngularFactor(const Rigidbody& rb) {
+  if (rb.MaxAngularVelocity() <= 0) return {0, 0, 0};
+  const std::uint32_t c = rb.Constraints();
+  return {(c & kFreezeRotationX) ? 0.0f : 1.0f, (c & kFreezeRotationY) ? 0.0f : 1.0f,
+          (c & kFreezeRotationZ) ? 0.0f : 1.0f};
+}
+
+template <class F>
+void Guarded(Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(what) + " of '" + c->Name() + "' threw: " + e.what(), c);
+  } catch (...) {
+    Log::Error(std::string(what) + " of '" + c->Name() + "' threw an unknown exception", c);
+  }
+}
+
+}  // namespace
+
+// [SECTION] public face
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+  if (PhysicsWorld* w = scene.GetService<PhysicsWorld>()) return *w;
+  return *scene.AddService(std::make_unique<PhysicsWorld>());
+}
+
+PhysicsWorld& PhysicsWorld::Attach(Scene& scene, FrameLoop& loop) {
+  PhysicsWorld& w = Of(scene);
+  if (w.impl_->loop == &loop) return w;
+  if (w.impl_->loop) {
+    Log::Error("PhysicsWorld: the scene's world is already stepped by another frame loop");
+    return w;
+  }
+  w.impl_->loop = &loop;
+  std::weak_ptr<Impl::Link> weak = w.impl_->link;
+  loop.OnPhysicsStep.Add(Delegate<void(float)>::Lambda(w.impl_->link.get(), 0, [weak](float dt) {
+    if (auto link = weak.lock())
+      if (link->world) link->world->Step(dt);
+  }));
+  return w;
+}
+
+void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+
+glm::vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+  impl_->gravity = g;
+  impl_->world.setGravity(ToBt(g));
+  for (SimRecord& r : impl_->records) {
+    if (r.kind != SimRecord::Kind::Body || !r.object || !r.dynamic || !r.body->UseGravity()) continue;
+    r.Rigid()->setGravity(ToBt(g));
+  }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Error(fmt::format("IgnoreLayerCollision: layers are 0..31, got {} and {}", a, b));
+    return;
+  }
+  if (GetIgnoreLayerCollision(a, b) == ignore) return;
+  if (ignore) {
+    impl_->layerMasks[a] &= ~(1u << b);
+    impl_->layerMasks[b] &= ~(1u << a);
+  } else {
+    impl_->layerMasks[a] |= 1u << b;
+    impl_->layerMasks[b] |= 1u << a;
+  }
+  // Existing pairs were admitted under the old matrix.
+  for (SimRecord& r : impl_->records)
+    if (r.inWorld) impl_->world.refreshBroadphaseProxy(r.object.get());
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (impl_->layerMasks[a] & (1u << b)) == 0;
+}
+
+float PhysicsWorld::ContactDistance() const { return impl_->contactDistance; }
+void PhysicsWorld::SetContactDistance(float d) { impl_->contactDistance = d < 0 ? 0 : d; }
+
+int PhysicsWorld::BodyCount() const {
+  return static_cast<int>(std::count_if(impl_->records.begin(), impl_->records.end(),
+                                        [](const SimRecord& r) { return r.kind == SimRecord::Kind::Body; }) +
+                          static_cast<std::ptrdiff_t>(impl_->pendingBodies.size()));
+}
+
+int PhysicsWorld::ColliderCount() const {
+  return static_cast<int>(std::count_if(impl_->slots.begin(), impl_->slots.end(),
+                                        [](const ColliderSlot& s) { return s.collider != nullptr; }));
+}
+
+int PhysicsWorld::TouchingPairCount() const { return static_cast<int>(impl_->tracker.ReportedCount()); }
+std::int64_t PhysicsWorld::StepCount() const { return impl_->stepCount; }
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.slot_ >= 0) return;
+  c.slot_ = impl_->NewSlot(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  const int s = c.slot_;
+  if (s < 0) return;
+  impl_->EndContacts(s);
+  ColliderSlot& slot = impl_->slots[static_cast<std::size_t>(s)];
+  const int r = slot.record;
+  if (r >= 0) {
+    SimRecord& rec = impl_->records[static_cast<std::size_t>(r)];
+    if (rec.kind == SimRecord::Kind::Body) {
+      std::erase(rec.colliders, s);
+      std::erase(rec.foreign, s);
+      rec.dirty = true;
+      impl_->SetStructureDirty();
+    } else {
+      impl_->RemoveFromWorld(rec);
+      impl_->FreeRecord(r);
+    }
+  }
+  slot = ColliderSlot{};
+  impl_->freeSlots.push_back(s);
+  c.slot_ = -1;
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+  const int s = c.slot_;
+  if (s < 0) return;
+  // A trigger and a solid collider report different things: contacts under the old kind end.
+  if (impl_->slots[static_cast<std::size_t>(s)].trigger != c.IsTrigger()) impl_->EndContacts(s);
+  ColliderSlot& slot = impl_->slots[static_cast<std::size_t>(s)];
+  if (!slot.dirty) {
+    slot.dirty = true;
+    impl_->dirtySlots.push_back(s);
+  }
+  impl_->SetStructureDirty();
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.registered_) return;
+  rb.registered_ = true;
+  impl_->pendingBodies.push_back(&rb);
+  impl_->SetStructureDirty();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  if (!rb.registered_) return;
+  rb.registered_ = false;
+  std::erase(impl_->pendingBodies, &rb);
+  const int r = rb.record_;
+  rb.record_ = -1;
+  if (r < 0) return;
+  SimRecord& rec = impl_->records[static_cast<std::size_t>(r)];
+  if (rec.object) {
+    rb.pendingVelocity_ = ToGlm(rec.Rigid()->getLinearVelocity());
+    rb.pendingAngularVelocity_ = ToGlm(rec.Rigid()->getAngularVelocity());
+  }
+  // Its colliders stay; they become static or join an enclosing body at the next flush.
+  for (int s : rec.colliders) {
+    ColliderSlot& slot = impl_->slots[static_cast<std::size_t>(s)];
+    slot.record = -1;
+    slot.child = -1;
+    if (!slot.dirty) {
+      slot.dirty = true;
+      impl_->dirtySlots.push_back(s);
+    }
+  }
+  impl_->RemoveFromWorld(rec);
+  impl_->FreeRecord(r);
+  for (std::size_t i = 0; i < impl_->records.size(); ++i) {
+    SimRecord& t = impl_->records[i];
+    if (t.kind != SimRecord::Kind::Trigger || t.body != &rb) continue;
+    t.body = nullptr;
+    for (int s : t.colliders) {
+      ColliderSlot& slot = impl_->slots[static_cast<std::size_t>(s)];
+      if (!slot.dirty) {
+        slot.dirty = true;
+        impl_->dirtySlots.push_back(s);
+      }
+    }
+  }
+  impl_->SetStructureDirty();
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& rb) {
+  if (rb.record_ < 0) return;
+  impl_->records[static_cast<std::size_t>(rb.record_)].dirty = true;
+  impl_->SetStructureDirty();
+}
+
+// [SECTION] structure: slots, records, flush
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+  filter.impl = this;
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  world.setGravity(ToBt(gravity));
+  // Asleep and static objects keep their bounds; moved ones are updated one by one.
+  world.setForceUpdateAllAabbs(false);
+  for (std::uint32_t& m : layerMasks) m = ~0u;
+  link = std::make_shared<Link>();
+  link->world = &owner;
+}
+
+PhysicsWorld::Impl::~Impl() {
+  link->world = nullptr;
+  for (SimRecord& r : records) RemoveFromWorld(r);
+}
+
+int PhysicsWorld::Impl::NewSlot(Collider& c) {
+  int s;
+  if (!freeSlots.empty()) {
+    s = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    s = static_cast<int>(slots.size());
+    slots.emplace_back();
+  }
+  ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+  slot = ColliderSlot{};
+  slot.collider = &c;
+  slot.trigger = c.IsTrigger();
+  slot.dirty = true;
+  dirtySlots.push_back(s);
+  structureDirty = true;
+  return s;
+}
+
+int PhysicsWorld::Impl::NewRecord(SimRecord::Kind kind) {
+  int r;
+  if (!freeRecords.empty()) {
+    r = freeRecords.back();
+    freeRecords.pop_back();
+  } else {
+    r = static_cast<int>(records.size());
+    records.emplace_back();
+  }
+  records[static_cast<std::size_t>(r)] = SimRecord{};
+  records[static_cast<std::size_t>(r)].kind = kind;
+  return r;
+}
+
+void PhysicsWorld::Impl::FreeRecord(int r) {
+  records[static_cast<std::size_t>(r)] = SimRecord{};
+  freeRecords.push_back(r);
+}
+
+void PhysicsWorld::Impl::RemoveFromWorld(SimRecord& r) {
+  if (!r.inWorld) return;
+  if (r.kind == SimRecord::Kind::Body) {
+    world.removeRigidBody(r.Rigid());
+  } else {
+    world.removeCollisionObject(r.object.get());
+  }
+  r.inWorld = false;
+}
+
+void PhysicsWorld::Impl::AddToWorld(int index) {
+  SimRecord& r = records[static_cast<std::size_t>(index)];
+  const int group = static_cast<int>(1u << r.layer);
+  r.object->setUserIndex(index);
+  if (r.kind == SimRecord::Kind::Body) {
+    world.addRigidBody(r.Rigid(), group, -1);
+  } else {
+    world.addCollisionObject(r.object.get(), group, -1);
+  }
+  r.inWorld = true;
+}
+
+Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+  for (const GameObject* g = c.GetGameObject(); g; g = g->Parent()) {
+    for (const auto& comp : g->Components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      if (rb && rb->registered_ && rb->world_ == &owner) return rb;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::MarkSubtreeDirty(const Rigidbody& rb) {
+  std::vector<Collider*> colliders;
+  rb.GetGameObject()->GetComponentsInChildren(colliders, false);
+  for (Collider* c : colliders) {
+    if (c->slot_ < 0 || c->world_ != &owner) continue;
+    ColliderSlot& slot = slots[static_cast<std::size_t>(c->slot_)];
+    if (!slot.dirty) {
+      slot.dirty = true;
+      dirtySlots.push_back(c->slot_);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::Flush() {
+  if (!structureDirty) return;
+  structureDirty = false;
+  // Bodies first, so that colliders find them.
+  std::vector<Rigidbody*> bodies;
+  bodies.swap(pendingBodies);
+  for (Rigidbody* rb : bodies) {
+    if (!rb->registered_ || rb->record_ >= 0) continue;
+    const int r = NewRecord(SimRecord::Kind::Body);
+    records[static_cast<std::size_t>(r)].body = rb;
+    records[static_cast<std::size_t>(r)].dirty = true;
+    rb->record_ = r;
+    MarkSubtreeDirty(*rb);
+  }
+  std::vector<int> dirty;
+  dirty.swap(dirtySlots);
+  for (int s : dirty) {
+    const ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+    if (slot.collider && slot.dirty) Rehome(s);
+  }
+  for (std::size_t r = 0; r < records.size(); ++r)
+    if (records[r].kind != SimRecord::Kind::Free && records[r].dirty) Rebuild(static_cast<int>(r));
+}
+
+void PhysicsWorld::Impl::Rehome(int s) {
+  ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+  slot.dirty = false;
+  Collider& c = *slot.collider;
+  Rigidbody* rb = FindBody(c);
+  slot.trigger = c.IsTrigger();
+  const SimRecord::Kind want =
+      slot.trigger ? SimRecord::Kind::Trigger : (rb ? SimRecord::Kind::Body : SimRecord::Kind::Static);
+  const int bodyRecord = rb ? rb->record_ : -1;
+  if (slot.record >= 0) {
+    SimRecord& cur = records[static_cast<std::size_t>(slot.record)];
+    if (want == SimRecord::Kind::Body && slot.record == bodyRecord) {
+      cur.dirty = true;
+      return;
+    }
+    if (want != SimRecord::Kind::Body && cur.kind == want) {
+      cur.body = want == SimRecord::Kind::Trigger ? rb : nullptr;
+      cur.dirty = true;
+      return;
+    }
+    if (cur.kind == SimRecord::Kind::Body) {
+      std::erase(cur.colliders, s);
+      std::erase(cur.foreign, s);
+      cur.dirty = true;
+    } else {
+      RemoveFromWorld(cur);
+      FreeRecord(slot.record);
+    }
+    slot.record = -1;
+    slot.child = -1;
+  }
+  if (want == SimRecord::Kind::Body) {
+    SimRecord& b = records[static_cast<std::size_t>(bodyRecord)];
+    b.colliders.push_back(s);
+    if (c.GetGameObject() != rb->GetGameObject()) b.foreign.push_back(s);
+    b.dirty = true;
+    slot.record = bodyRecord;
+  } else {
+    const int r = NewRecord(want);
+    SimRecord& own = records[static_cast<std::size_t>(r)];
+    own.colliders.push_back(s);
+    own.body = want == SimRecord::Kind::Trigger ? rb : nullptr;
+    own.dirty = true;
+    slots[static_cast<std::size_t>(s)].record = r;
+  }
+}
+
+void PhysicsWorld::Impl::Rebuild(int index) {
+  SimRecord& r = records[static_cast<std::size_t>(index)];
+  r.dirty = false;
+  RemoveFromWorld(r);
+  for (int s : r.colliders) WakeTouching(s);
+  std::erase_if(r.colliders, [&](int s) { return slots[static_cast<std::size_t>(s)].record != index; });
+  std::erase_if(r.foreign, [&](int s) { return slots[static_cast<std::size_t>(s)].record != index; });
+  if (r.kind != SimRecord::Kind::Body && r.colliders.empty()) {
+    FreeRecord(index);
+    return;
+  }
+  // The old shapes stay alive until the object points at the new one.
+  std::unique_ptr<btCollisionShape> oldShape = std::move(r.shape);
+  std::vector<std::unique_ptr<btCollisionShape>> oldParts = std::move(r.parts);
+  r.parts.clear();
+  r.compound = false;
+  r.noShape = false;
+
+  if (r.kind == SimRecord::Kind::Body) {
+    Rigidbody& rb = *r.body;
+    const btTransform pose = BodyPose(rb);
+    const Transform* bt = rb.GetTransform();
+    r.layer = rb.GetGameObject()->Layer();
+    bool direct = false;
+    if (r.colliders.size() == 1) {
+      const Collider& c = *slots[static_cast<std::size_t>(r.colliders[0])].collider;
+      direct = c.GetGameObject() == rb.GetGameObject() && c.Center() == glm::vec3(0.0f);
+    }
+    if (r.colliders.empty()) {
+      r.shape = std::make_unique<btSphereShape>(0.05f);
+      r.noShape = true;
+    } else if (direct) {
+      ColliderSlot& slot = slots[static_cast<std::size_t>(r.colliders[0])];
+      slot.scale = bt->LossyScale();
+      slot.child = -1;
+      r.shape = MakeShape(*slot.collider, slot.scale);
+    } else {
+      auto compound = std::make_unique<btCompoundShape>(r.colliders.size() > 8, static_cast<int>(r.colliders.size()));
+      const btTransform inverse = pose.inverse();
+      for (std::size_t i = 0; i < r.colliders.size(); ++i) {
+        ColliderSlot& slot = slots[static_cast<std::size_t>(r.colliders[i])];
+        slot.scale = slot.collider->GetTransform()->LossyScale();
+        slot.child = static_cast<int>(i);
+        r.parts.push_back(MakeShape(*slot.collider, slot.scale));
+        compound->addChildShape(inverse * ShapeWorldPose(*slot.collider), r.parts.back().get());
+      }
+      r.shape = std::move(compound);
+      r.compound = true;
+    }
+    const bool created = !r.object;
+    if (created) {
+      btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, r.shape.get());
+      info.m_startWorldTransform = pose;
+      r.object = std::make_unique<btRigidBody>(info);
+    } else {
+      r.object->setCollisionShape(r.shape.get());
+      r.object->setWorldTransform(pose);
+      r.object->setInterpolationWorldTransform(pose);
+    }
+    ApplyBodySettings(r, created);
+  } else {
+    ColliderSlot& slot = slots[static_cast<std::size_t>(r.colliders[0])];
+    const Collider& c = *slot.collider;
+    slot.scale = c.GetTransform()->LossyScale();
+    slot.child = -1;
+    r.layer = c.GetGameObject()->Layer();
+    r.shape = MakeShape(c, slot.scale);
+    if (!r.object) r.object = std::make_unique<btCollisionObject>();
+    r.object->setCollisionShape(r.shape.get());
+    r.object->setWorldTransform(ShapeWorldPose(c));
+    r.object->setFriction(c.Friction());
+    r.object->setRestitution(c.Bounciness());
+    int flags =
+        r.object->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (r.kind == SimRecord::Kind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= (r.kind == SimRecord::Kind::Trigger && r.body) ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                            : btCollisionObject::CF_STATIC_OBJECT;
+    r.object->setCollisionFlags(flags);
+    // A trigger riding a body looks every step; static things sleep and are looked at by others.
+    if (r.kind == SimRecord::Kind::Trigger && r.body) {
+      r.object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      r.object->forceActivationState(ISLAND_SLEEPING);
+    }
+  }
+  AddToWorld(index);
+  r.frozen = false;
+  if (r.kind != SimRecord::Kind::Body && !(r.kind == SimRecord::Kind::Trigger && r.body)) WakeStatic(index);
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(SimRecord& r, bool created) {
+  const Rigidbody& rb = *r.body;
+  btRigidBody* b = r.Rigid();
+  const bool kinematic = rb.IsKinematic();
+  r.dynamic = !kinematic;
+  const float mass = kinematic ? 0.0f : std::max(rb.Mass(), 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) r.shape->calculateLocalInertia(mass, inertia);
+  b->setMassProps(mass, inertia);
+  b->updateInertiaTensor();
+  int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b->setCollisionFlags(flags);
+  if (kinematic) {
+    b->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
+    b->activate(true);
+  }
+  b->setLinearFactor(LinearFactor(rb));
+  b->setAngularFactor(AngularFactor(rb));
+  b->setDamping(std::clamp(1.0f - std::exp(-rb.Drag()), 0.0f, 1.0f),
+                std::clamp(1.0f - std::exp(-rb.AngularDrag()), 0.0f, 1.0f));
+  if (rb.UseGravity()) {
+    b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    b->setGravity(ToBt(gravity));
+  } else {
+    b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b->setGravity(btVector3(0, 0, 0));
+  }
+  const Collider* first = r.colliders.empty() ? nullptr : slots[static_cast<std::size_t>(r.colliders[0])].collider;
+  b->setFriction(first ? first->Friction() : 0.6f);
+  b->setRestitution(first ? first->Bounciness() : 0.0f);
+  b->setSleepingThresholds(0.3f, 0.4f);
+  // Swept collision for fast dynamic bodies, so pushed bars do not tunnel through walls.
+  if (!kinematic && !r.noShape) {
+    btVector3 lo, hi;
+    r.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 extent = hi - lo;
+    const float smallest = std::min({extent.x(), extent.y(), extent.z()});
+    b->setCcdMotionThreshold(smallest * 0.5f);
+    b->setCcdSweptSphereRadius(smallest * 0.4f);
+  } else {
+    b->setCcdMotionThreshold(0);
+  }
+  if (created) {
+    b->setLinearVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(rb.pendingVelocity_) * b->getLinearFactor());
+    b->setAngularVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(rb.pendingAngularVelocity_) * b->getAngularFactor());
+  } else if (kinematic) {
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::Impl::WakeStatic(int index) {
+  SimRecord& r = records[static_cast<std::size_t>(index)];
+  if (!r.object) return;
+  // For one step, so that sleeping neighbours see it arrive or move.
+  r.object->forceActivationState(ACTIVE_TAG);
+  wokenStatics.push_back(index);
+}
+
+void PhysicsWorld::Impl::WakeTouching(int s) {
+  if (slots[static_cast<std::size_t>(s)].trigger) return;
+  for (const ContactTracker::Entry& e : tracker.Entries()) {
+    const int low = ContactTracker::Low(e.key), high = ContactTracker::High(e.key);
+    if (e.trigger || (low != s && high != s)) continue;
+    const int r = slots[static_cast<std::size_t>(low == s ? high : low)].record;
+    if (r < 0) continue;
+    SimRecord& other = records[static_cast<std::size_t>(r)];
+    if (other.kind == SimRecord::Kind::Body && other.dynamic && other.object) other.object->activate(true);
+  }
+}
+
+void PhysicsWorld::Impl::EndContacts(int s) {
+  // Whatever rested on it must notice it is gone.
+  WakeTouching(s);
+  std::vector<ContactTracker::Entry> exits;
+  tracker.RemoveSlot(s, exits);
+  if (exits.empty()) return;
+  std::vector<PendingPair> pairs;
+  pairs.reserve(exits.size());
+  for (const ContactTracker::Entry& e : exits) {
+    PendingPair p{e.key, false, e.trigger, {}, {}};
+    p.a = MakeCollision(ContactTracker::Low(e.key), ContactTracker::High(e.key));
+    p.b = MakeCollision(ContactTracker::High(e.key), ContactTracker::Low(e.key));
+    pairs.push_back(p);
+  }
+  for (const PendingPair& p : pairs) DeliverPair(p);
+}
+
+bool PhysicsWorld::Impl::Pairs(int ia, int ib) const {
+  if (ia < 0 || ib < 0) return false;
+  const SimRecord& a = records[static_cast<std::size_t>(ia)];
+  const SimRecord& b = records[static_cast<std::size_t>(ib)];
+  if (a.noShape || b.noShape) return false;
+  if (!(layerMasks[a.layer] & (1u << b.layer))) return false;
+  if (a.body && a.body == b.body) return false;  // a body and its own triggers
+  if (a.kind == SimRecord::Kind::Trigger || b.kind == SimRecord::Kind::Trigger) return a.body || b.body;
+  return a.dynamic || b.dynamic;
+}
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  return impl->Pairs(a->getUserIndex(), b->getUserIndex());
+}
+
+// [SECTION] shapes
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const Collider& c, const glm::vec3& scale) const {
+  const ColliderGeometry g = c.Geometry();
+  const glm::vec3 s = glm::abs(scale);
+  constexpr float kMin = 1e-3f;
+  switch (g.kind) {
+    case ColliderGeometry::Kind::Box: {
+      const glm::vec3 half = glm::max(glm::abs(g.size) * 0.5f * s, glm::vec3(kMin));
+      auto box = std::make_unique<btBoxShape>(ToBt(half));
+      box->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z}) * 0.25f));
+      return box;
+    }
+    case ColliderGeometry::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(std::abs(g.radius) * std::max({s.x, s.y, s.z}), kMin));
+    case ColliderGeometry::Kind::Capsule: {
+      const int axis = g.direction;
+      const float radial = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+      const float radius = std::max(std::abs(g.radius) * radial, kMin);
+      const float cylinder = std::max(std::abs(g.height) * s[axis] - 2 * radius, 0.0f);
+      if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+      return std::make_unique<btCapsuleShape>(radius, cylinder);
+    }
+  }
+  return std::make_unique<btSphereShape>(kMin);
+}
+
+btTransform PhysicsWorld::Impl::ShapeWorldPose(const Collider& c) const {
+  const Transform* t = c.GetTransform();
+  return btTransform(ToBt(t->Rotation()), ToBt(t->TransformPoint(c.Center())));
+}
+
+btTransform PhysicsWorld::Impl::BodyPose(const Rigidbody& rb) const {
+  const Transform* t = rb.GetTransform();
+  return btTransform(ToBt(t->Rotation()), ToBt(t->Position()));
+}
+
+// [SECTION] the step
+
+void PhysicsWorld::Impl::Step(float dt) {
+  if (stepping || !(dt > 0)) return;
+  stepping = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{stepping};
+  lastDt = dt;
+  Flush();
+  SyncIn(dt);
+  world.stepSimulation(dt, 0, dt);
+  CollectContacts();
+  SyncOut(dt);
+  events.clear();
+  tracker.Begin(
+      touchKeys, [this](std::uint64_t key) { return Carried(key); }, events);
+  PrepareReports();
+  for (int index : wokenStatics) {
+    SimRecord& r = records[static_cast<std::size_t>(index)];
+    if (r.object && r.object->getActivationState() == ACTIVE_TAG) r.object->forceActivationState(ISLAND_SLEEPING);
+  }
+  wokenStatics.clear();
+  for (SimRecord& r : records) r.frozen = r.inWorld && !r.object->isActive();
+  ++stepCount;
+  Deliver();
+}
+
+void PhysicsWorld::Impl::SyncIn(float dt) {
+  clearChanged.clear();
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    SimRecord& r = records[index];
+    if (r.kind == SimRecord::Kind::Free || !r.inWorld) continue;
+    if (r.kind == SimRecord::Kind::Body) {
+      Rigidbody& rb = *r.body;
+      Transform* t = rb.GetTransform();
+      btRigidBody* b = r.Rigid();
+      if (rb.GetGameObject()->Layer() != r.layer) {
+        r.layer = rb.GetGameObject()->Layer();
+        r.object->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
+        world.refreshBroadphaseProxy(r.object.get());
+      }
+      if (t->HasChanged()) {
+        clearChanged.push_back(t);
+        bool rescaled = false;
+        for (int s : r.colliders) {
+          const ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+          if (slot.collider->GetGameObject() == rb.GetGameObject() && !SameScale(slot.scale, t->LossyScale()))
+            rescaled = true;
+        }
+        if (rescaled) {
+          Rebuild(static_cast<int>(index));
+        } else {
+          const btTransform pose = BodyPose(rb);
+          b->setWorldTransform(pose);
+          b->setInterpolationWorldTransform(pose);
+          b->activate(true);
+        }
+      }
+      for (std::size_t i = 0; i < r.foreign.size(); ++i) {
+        const ColliderSlot& slot = slots[static_cast<std::size_t>(r.foreign[i])];
+        Transform* ct = slot.collider->GetTransform();
+        if (!ct->HasChanged()) continue;
+        clearChanged.push_back(ct);
+        if (!SameScale(slot.scale, ct->LossyScale())) {
+          Rebuild(static_cast<int>(index));
+          break;
+        }
+        auto* compound = static_cast<btCompoundShape*>(r.shape.get());
+        compound->updateChildTransform(slot.child, BodyPose(rb).inverse() * ShapeWorldPose(*slot.collider), true);
+      }
+      r.lent = false;
+      if (r.hasMove || r.hasTurn) {
+        const btTransform current = b->getWorldTransform();
+        if (!r.dynamic) {
+          // Bullet derives a kinematic body's velocity from its last and new pose.
+          btTransform next = current;
+          if (r.hasMove) next.setOrigin(ToBt(r.moveTarget));
+          if (r.hasTurn) next.setRotation(ToBt(r.turnTarget));
+          b->setWorldTransform(next);
+          r.lent = true;
+        } else {
+          if (r.hasTurn) {
+            // Turning through the solver would be capped by Bullet's per-step rotation limit.
+            btTransform turned = current;
+            turned.setRotation(ToBt(r.turnTarget));
+            b->setWorldTransform(turned);
+            b->setInterpolationWorldTransform(turned);
+          }
+          r.userLinear = b->getLinearVelocity();
+          r.lentLinear =
+              r.hasMove ? (ToBt(r.moveTarget) - current.getOrigin()) / dt * b->getLinearFactor() : btVector3(0, 0, 0);
+          b->setLinearVelocity(r.userLinear + r.lentLinear);
+          b->activate(true);
+          r.lent = true;
+        }
+        r.hasMove = r.hasTurn = false;
+      }
+      r.prePosition = b->getWorldTransform().getOrigin();
+    } else {
+      const ColliderSlot& slot = slots[static_cast<std::size_t>(r.colliders[0])];
+      const Collider& c = *slot.collider;
+      Transform* t = c.GetTransform();
+      if (c.GetGameObject()->Layer() != r.layer) {
+        r.layer = c.GetGameObject()->Layer();
+        r.object->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
+        world.refreshBroadphaseProxy(r.object.get());
+      }
+      if (!t->HasChanged()) continue;
+      clearChanged.push_back(t);
+      if (!SameScale(slot.scale, t->LossyScale())) {
+        Rebuild(static_cast<int>(index));
+        continue;
+      }
+      r.object->setWorldTransform(ShapeWorldPose(c));
+      world.updateSingleAabb(r.object.get());
+      // A trigger pushes nothing, so only a moved solid wakes what rests on it.
+      if (r.kind == SimRecord::Kind::Static) WakeTouching(r.colliders[0]);
+      if (!(r.kind == SimRecord::Kind::Trigger && r.body)) WakeStatic(static_cast<int>(index));
+    }
+  }
+  // Several colliders may share a transform: clear only once every one has looked.
+  for (Transform* t : clearChanged) t->SetHasChanged(false);
+}
+
+void PhysicsWorld::Impl::SyncOut(float) {
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    SimRecord& r = records[index];
+    if (r.kind != SimRecord::Kind::Body || !r.inWorld) continue;
+    btRigidBody* b = r.Rigid();
+    Rigidbody& rb = *r.body;
+    if (!r.dynamic) {
+      if (!r.lent) continue;
+      r.lent = false;
+    } else {
+      if (!b->isActive() && !r.lent) continue;
+      btTransform pose = b->getWorldTransform();
+      const btVector3 factor = b->getLinearFactor();
+      if (factor.x() == 0 || factor.y() == 0 || factor.z() == 0) {
+        // Frozen axes hold exactly, whatever the solver's position correction did.
+        btVector3 o = pose.getOrigin();
+        btVector3 v = b->getLinearVelocity();
+        for (int axis = 0; axis < 3; ++axis) {
+          if (factor[axis] != 0) continue;
+          o[axis] = r.prePosition[axis];
+          v[axis] = 0;
+        }
+        pose.setOrigin(o);
+        b->setWorldTransform(pose);
+        b->setLinearVelocity(v);
+      }
+      if (r.lent) {
+        // Take back what the move lent; what an obstacle absorbed does not come back as a rebound.
+        btVector3 v = b->getLinearVelocity() - r.lentLinear;
+        for (const PushNormal& n : pushNormals) {
+          if (n.record != static_cast<int>(index)) continue;
+          const btScalar excess = v.dot(n.normal) - std::max(r.userLinear.dot(n.normal), btScalar(0));
+          if (excess > 0) v -= n.normal * excess;
+        }
+        b->setLinearVelocity(v);
+        r.lent = false;
+      }
+      const float maxW = rb.MaxAngularVelocity();
+      if (maxW > 0) {
+        const btVector3 w = b->getAngularVelocity();
+        const btScalar len = w.length();
+        if (len > maxW) b->setAngularVelocity(w * (maxW / len));
+      }
+    }
+    const btTransform& pose = b->getWorldTransform();
+    Transform* t = rb.GetTransform();
+    t->SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    t->SetHasChanged(false);
+  }
+}
+
+// [SECTION] contacts and reports
+
+void PhysicsWorld::Impl::CollectContacts() {
+  touching.clear();
+  touchKeys.clear();
+  pushNormals.clear();
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    const int r0 = o0->getUserIndex(), r1 = o1->getUserIndex();
+    if (r0 < 0 || r1 < 0) continue;
+    const SimRecord& a = records[static_cast<std::size_t>(r0)];
+    const SimRecord& b = records[static_cast<std::size_t>(r1)];
+    // Nothing about a pair that slept through the step can have changed; its state carries over.
+    if (a.frozen && b.frozen && !o0->isActive() && !o1->isActive()) continue;
+    std::uint64_t last = ~std::uint64_t{0};
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > contactDistance) continue;
+      const int sa = a.SlotOfChild(pt.m_index0), sb = b.SlotOfChild(pt.m_index1);
+      if (sa < 0 || sb < 0) continue;
+      const bool trigger = slots[static_cast<std::size_t>(sa)].trigger || slots[static_cast<std::size_t>(sb)].trigger;
+      if (!trigger) {
+        if (a.lent) pushNormals.push_back({r0, pt.m_normalWorldOnB});
+        if (b.lent) pushNormals.push_back({r1, -pt.m_normalWorldOnB});
+      }
+      const std::uint64_t key = ContactTracker::Key(sa, sb);
+      if (key == last) continue;
+      last = key;
+      touching.push_back({key, trigger, m});
+    }
+  }
+  std::sort(touching.begin(), touching.end(), [](const Touching& x, const Touching& y) { return x.key < y.key; });
+  touching.erase(std::unique(touching.begin(), touching.end(),
+                             [](const Touching& x, const Touching& y) { return x.key == y.key; }),
+                 touching.end());
+  touchKeys.reserve(touching.size());
+  for (const Touching& t : touching) touchKeys.push_back({t.key, t.trigger});
+}
+
+bool PhysicsWorld::Impl::Carried(std::uint64_t key) const {
+  const int ra = slots[static_cast<std::size_t>(ContactTracker::Low(key))].record;
+  const int rb = slots[static_cast<std::size_t>(ContactTracker::High(key))].record;
+  if (ra < 0 || rb < 0) return false;
+  const SimRecord& a = records[static_cast<std::size_t>(ra)];
+  const SimRecord& b = records[static_cast<std::size_t>(rb)];
+  return a.inWorld && b.inWorld && a.frozen && b.frozen && !a.object->isActive() && !b.object->isActive();
+}
+
+Collision PhysicsWorld::Impl::MakeCollision(int self, int other) const {
+  Collision c;
+  const ColliderSlot& o = slots[static_cast<std::size_t>(other)];
+  c.collider = o.collider;
+  c.thisCollider = slots[static_cast<std::size_t>(self)].collider;
+  if (o.record >= 0) {
+    c.rigidbody = records[static_cast<std::size_t>(o.record)].body;
+  } else {
+    c.rigidbody = FindBody(*o.collider);
+  }
+  c.gameObject = c.rigidbody ? c.rigidbody->GetGameObject() : o.collider->GetGameObject();
+  c.transform = c.gameObject->GetTransform();
+  return c;
+}
+
+void PhysicsWorld::Impl::FillContacts(PendingPair& p, const btPersistentManifold* m) const {
+  const int low = ContactTracker::Low(p.key), high = ContactTracker::High(p.key);
+  const int r0 = m->getBody0()->getUserIndex();
+  const SimRecord& a0 = records[static_cast<std::size_t>(r0)];
+  const SimRecord& a1 = records[static_cast<std::size_t>(m->getBody1()->getUserIndex())];
+  const bool lowIs0 = slots[static_cast<std::size_t>(low)].record == r0;
+  btVector3 impulse(0, 0, 0);
+  for (int j = 0; j < m->getNumContacts() && p.a.contactCount < Collision::kMaxContacts; ++j) {
+    const btManifoldPoint& pt = m->getContactPoint(j);
+    if (pt.getDistance() > contactDistance) continue;
+    const int s0 = a0.SlotOfChild(pt.m_index0), s1 = a1.SlotOfChild(pt.m_index1);
+    if (ContactTracker::Key(s0, s1) != p.key) continue;
+    // Bullet's normal points from body 1 toward body 0.
+    const btVector3 toLow = lowIs0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+    ContactPoint cp;
+    cp.point = ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
+    cp.separation = pt.getDistance();
+    cp.normal = ToGlm(toLow);
+    cp.thisCollider = p.a.thisCollider;
+    cp.otherCollider = p.a.collider;
+    p.a.contacts[p.a.contactCount++] = cp;
+    cp.normal = -cp.normal;
+    cp.thisCollider = p.b.thisCollider;
+    cp.otherCollider = p.b.collider;
+    p.b.contacts[p.b.contactCount++] = cp;
+    impulse += toLow * pt.getAppliedImpulse();
+  }
+  p.a.impulse = ToGlm(impulse);
+  p.b.impulse = -p.a.impulse;
+  auto velocity = [this](int s) {
+    const int r = slots[static_cast<std::size_t>(s)].record;
+    if (r < 0) return glm::vec3(0.0f);
+    const SimRecord& rec = records[static_cast<std::size_t>(r)];
+    if (rec.kind != SimRecord::Kind::Body) return glm::vec3(0.0f);
+    return ToGlm(rec.Rigid()->getLinearVelocity());
+  };
+  p.a.relativeVelocity = velocity(low) - velocity(high);
+  p.b.relativeVelocity = -p.a.relativeVelocity;
+}
+
+void PhysicsWorld::Impl::PrepareReports() {
+  pending.clear();
+  for (const ContactTracker::Event& e : events) {
+    PendingPair p{e.key, e.enter, e.trigger, {}, {}};
+    p.a = MakeCollision(ContactTracker::Low(e.key), ContactTracker::High(e.key));
+    p.b = MakeCollision(ContactTracker::High(e.key), ContactTracker::Low(e.key));
+    if (e.enter && !e.trigger) {
+      auto it = std::lower_bound(touching.begin(), touching.end(), e.key,
+                                 [](const Touching& t, std::uint64_t k) { return t.key < k; });
+      if (it != touching.end() && it->key == e.key) FillContacts(p, it->manifold);
+    }
+    pending.push_back(p);
+  }
+}
+
+void PhysicsWorld::Impl::Deliver() {
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const PendingPair& p = pending[i];
+    if (p.enter) {
+      if (!tracker.TakeEnter(p.key)) continue;
+      // Something on its way out starts no new contact.
+      if (p.a.thisCollider->IsDestroyPending() || p.b.thisCollider->IsDestroyPending()) {
+        tracker.Forget(p.key);
+        continue;
+      }
+    } else if (!tracker.TakeExit(p.key)) {
+      continue;
+    }
+    DeliverPair(p);
+  }
+  pending.clear();
+}
+
+void PhysicsWorld::Impl::DeliverPair(const PendingPair& p) {
+  // An enter stops reaching receivers once one side has left (its exit was delivered meanwhile).
+  auto still = [&] { return !p.enter || tracker.IsReported(p.key); };
+  const std::uint32_t bit = p.trigger ? kCallTrigger : kCallCollision;
+  auto deliverTo = [&](GameObject* go, const Collision& c) {
+    if (!go) return;
+    for (std::size_t i = 0; i < go->Components().size(); ++i) {
+      if (!still()) return;
+      Component* comp = go->Components()[i].get();
+      if (!(comp->CallbackMask() & bit) || !comp->IsActiveAndEnabled()) continue;
+      if (p.trigger) {
+        if (p.enter) {
+          Guarded(comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(*c.collider); });
+        } else {
+          Guarded(comp, "OnTriggerExit", [&] { comp->OnTriggerExit(*c.collider); });
+        }
+      } else if (p.enter) {
+        Guarded(comp, "OnCollisionEnter", [&] { comp->OnCollisionEnter(c); });
+      } else {
+        Guarded(comp, "OnCollisionExit", [&] { comp->OnCollisionExit(c); });
+      }
+    }
+  };
+  auto side = [&](const Collision& mine, const Collision& theirs) {
+    GameObject* own = mine.thisCollider->GetGameObject();
+    GameObject* body = theirs.rigidbody ? theirs.rigidbody->GetGameObject() : nullptr;
+    deliverTo(own, mine);
+    if (body != own) deliverTo(body, mine);
+  };
+  side(p.a, p.b);
+  side(p.b, p.a);
+}
+
+// [SECTION] body access
+
+bool PhysicsWorld::BodyVelocity(const Rigidbody& rb, glm::vec3& v, glm::vec3& w) const {
+  impl_->Flush();
+  if (rb.record_ < 0) return false;
+  const btRigidBody* b = impl_->records[static_cast<std::size_t>(rb.record_)].Rigid();
+  v = ToGlm(b->getLinearVelocity());
+  w = ToGlm(b->getAngularVelocity());
+  return true;
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const glm::vec3* v, const glm::vec3* w) {
+  impl_->Flush();
+  if (rb.record_ < 0) {
+    if (v) rb.pendingVelocity_ = *v;
+    if (w) rb.pendingAngularVelocity_ = *w;
+    return;
+  }
+  SimRecord& r = impl_->records[static_cast<std::size_t>(rb.record_)];
+  if (!r.dynamic) return;
+  btRigidBody* b = r.Rigid();
+  if (v) b->setLinearVelocity(ToBt(*v) * b->getLinearFactor());
+  if (w) b->setAngularVelocity(ToBt(*w) * b->getAngularFactor());
+  b->activate(true);
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& rb, const glm::vec3& f, ForceMode mode, bool torque) {
+  impl_->Flush();
+  if (rb.record_ < 0) return;
+  SimRecord& r = impl_->records[static_cast<std::size_t>(rb.record_)];
+  if (!r.dynamic) return;
+  btRigidBody* b = r.Rigid();
+  const btVector3 x = ToBt(f);
+  if (torque) {
+    switch (mode) {
+      case ForceMode::Force:
+        b->applyTorque(x);
+        break;
+      case ForceMode::Acceleration:
+        b->applyTorque(b->getInvInertiaTensorWorld().inverse() * x);
+        break;
+      case ForceMode::Impulse:
+        b->applyTorqueImpulse(x);
+        break;
+      case ForceMode::VelocityChange:
+        b->setAngularVelocity(b->getAngularVelocity() + x * b->getAngularFactor());
+        break;
+    }
+  } else {
+    switch (mode) {
+      case ForceMode::Force:
+        b->applyCentralForce(x);
+        break;
+      case ForceMode::Acceleration:
+        b->applyCentralForce(x * rb.Mass());
+        break;
+      case ForceMode::Impulse:
+        b->applyCentralImpulse(x);
+        break;
+      case ForceMode::VelocityChange:
+        b->setLinearVelocity(b->getLinearVelocity() + x * b->getLinearFactor());
+        break;
+    }
+  }
+  b->activate(true);
+}
+
+bool PhysicsWorld::BodyPose(const Rigidbody& rb, glm::vec3& p, glm::quat& q) const {
+  impl_->Flush();
+  if (rb.record_ < 0) return false;
+  const btTransform& t = impl_->records[static_cast<std::size_t>(rb.record_)].object->getWorldTransform();
+  p = ToGlm(t.getOrigin());
+  q = ToGlm(t.getRotation());
+  return true;
+}
+
+void PhysicsWorld::TeleportBody(Rigidbody& rb, const glm::vec3* p, const glm::quat* q) {
+  Transform* t = rb.GetTransform();
+  if (p) t->SetPosition(*p);
+  if (q) t->SetRotation(*q);
+  impl_->Flush();
+  if (rb.record_ < 0) return;
+  SimRecord& r = impl_->records[static_cast<std::size_t>(rb.record_)];
+  btRigidBody* b = r.Rigid();
+  const btTransform pose = impl_->BodyPose(rb);
+  b->setWorldTransform(pose);
+  b->setInterpolationWorldTransform(pose);
+  b->activate(true);
+  r.prePosition = pose.getOrigin();
+}
+
+void PhysicsWorld::MoveBody(Rigidbody& rb, const glm::vec3* p, const glm::quat* q) {
+  impl_->Flush();
+  if (rb.record_ < 0) return;
+  SimRecord& r = impl_->records[static_cast<std::size_t>(rb.record_)];
+  if (p) {
+    r.hasMove = true;
+    r.moveTarget = *p;
+  }
+  if (q) {
+    r.hasTurn = true;
+    r.turnTarget = glm::normalize(*q);
+  }
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
+  impl_->Flush();
+  if (rb.record_ < 0) return false;
+  const SimRecord& r = impl_->records[static_cast<std::size_t>(rb.record_)];
+  return r.dynamic && !r.object->isActive();
+}
+
+void PhysicsWorld::SetBodySleeping(Rigidbody& rb, bool sleeping) {
+  impl_->Flush();
+  if (rb.record_ < 0) return;
+  SimRecord& r = impl_->records[static_cast<std::size_t>(rb.record_)];
+  if (!r.dynamic) return;
+  btRigidBody* b = r.Rigid();
+  if (sleeping) {
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->forceActivationState(ISLAND_SLEEPING);
+  } else {
+    b->activate(true);
+  }
+}
+
+// Raycast lives with the queries below.
+namespace {
+
+struct LayerRayCallback final : btCollisionWorld::ClosestRayResultCallback {
+  LayerRayCallback(const btVector3& from, const btVector3& to, const std::vector<SimRecord>& r, std::uint32_t mask,
+                   bool triggers)
+      : ClosestRayResultCallback(from, to), records(r), layerMask(mask), hitTriggers(triggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const int index = o->getUserIndex();
+    if (index < 0) return false;
+    const SimRecord& r = records[static_cast<std::size_t>(index)];
+    if (r.noShape || !(layerMask & (1u << r.layer))) return false;
+    return hitTriggers || r.kind != SimRecord::Kind::Trigger;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+
+  const std::vector<SimRecord>& records;
+  std::uint32_t layerMask;
+  bool hitTriggers;
+  int child = -1;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                           std::uint32_t layerMask, bool hitTriggers) {
+  impl_->Flush();
+  const float len = glm::length(direction);
+  if (!(len > 0) || !(maxDistance > 0)) return false;
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + direction / len * maxDistance);
+  LayerRayCallback cb(from, to, impl_->records, layerMask, hitTriggers);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.m_collisionObject) return false;
+  const SimRecord& r = impl_->records[static_cast<std::size_t>(cb.m_collisionObject->getUserIndex())];
+  const int s = r.SlotOfChild(r.compound ? cb.child : -1);
+  if (s < 0) return false;
+  hit.collider = impl_->slots[static_cast<std::size_t>(s)].collider;
+  hit.rigidbody = r.kind == SimRecord::Kind::Body ? r.body : nullptr;
+  hit.point = ToGlm(cb.m_hitPointWorld);
+  hit.normal = ToGlm(cb.m_hitNormalWorld.normalized());
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#pragma once
+
+// Private to engine/physics: the Bullet side of PhysicsWorld.
+//   [SECTION] conversions
+//   [SECTION] slots and records
+//   [SECTION] the world
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/collision.h"
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+// [SECTION] conversions
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// [SECTION] slots and records
+
+// One enabled collider.
+struct ColliderSlot {
+  Collider* collider = nullptr;  // null while free
+  int record = -1;               // the simulation object holding its shape; -1 until the next flush
+  int child = -1;                // index in the record's compound; -1 when the shape is its own
+  bool trigger = false;
+  bool dirty = false;
+  glm::vec3 scale{1.0f};  // the lossy scale the shape was built with
+};
+
+// One Bullet collision object: a body (all its solid colliders), a static collider, or a trigger.
+struct SimRecord {
+  enum class Kind : std::uint8_t { Free, Body, Static, Trigger };
+
+  Kind kind = Kind::Free;
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
+  std::vector<int> colliders;                            // slots; compound child i is colliders[i]
+  std::vector<int> foreign;                              // slots on objects other than the body's
+  Rigidbody* body = nullptr;                             // Body: its component; Trigger: the body it moves with, if any
+  int layer = 0;
+  bool compound = false;
+  bool noShape = false;  // a body without colliders: simulated, never touching
+  bool dynamic = false;
+  bool inWorld = false;
+  bool dirty = false;
+  bool frozen = false;  // asleep or static at the end of the previous step
+  // Requests for the next step and what they lent the body.
+  bool hasMove = false;
+  bool hasTurn = false;
+  glm::vec3 moveTarget{0.0f};
+  glm::quat turnTarget{1.0f, 0.0f, 0.0f, 0.0f};
+  bool lent = false;
+  btVector3 lentLinear{0, 0, 0};
+  btVector3 userLinear{0, 0, 0};
+  btVector3 prePosition{0, 0, 0};
+
+  btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
+  int SlotOfChild(int child) const {
+    if (colliders.empty()) return -1;
+    if (!compound) return colliders[0];
+    if (child < 0 || child >= static_cast<int>(colliders.size())) return colliders[0];
+    return colliders[static_cast<std::size_t>(child)];
+  }
+};
+
+// [SECTION] the world
+
+struct PhysicsWorld::Impl {
+  struct PairFilter final : btOverlapFilterCallback {
+    const Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+  // A touching pair found this step, with the manifold that shows it.
+  struct Touching {
+    std::uint64_t key;
+    bool trigger;
+    const btPersistentManifold* manifold;
+  };
+  struct PushNormal {
+    int record;
+    btVector3 normal;  // into the record's body, away from what it touches
+  };
+  struct PendingPair {
+    std::uint64_t key;
+    bool enter;
+    bool trigger;
+    Collision a, b;  // what side Low(key) and side High(key) receive
+  };
+  struct Link {
+    PhysicsWorld* world = nullptr;
+  };
+
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+
+  // Structure.
+  int NewSlot(Collider& c);
+  int NewRecord(SimRecord::Kind kind);
+  void FreeRecord(int r);
+  void RemoveFromWorld(SimRecord& r);
+  void AddToWorld(int r);
+  void Flush();
+  void Rehome(int slot);
+  void Rebuild(int r);
+  Rigidbody* FindBody(const Collider& c) const;
+  void EndContacts(int slot);
+  // Wakes the bodies resting on a collider that moved or changed.
+  void WakeTouching(int slot);
+  void MarkSubtreeDirty(const Rigidbody& rb);
+  void SetStructureDirty() { structureDirty = true; }
+  bool Pairs(int a, int b) const;
+
+  // Shapes.
+  std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const glm::vec3& scale) const;
+  btTransform ShapeWorldPose(const Collider& c) const;
+  btTransform BodyPose(const Rigidbody& rb) const;
+
+  // The step.
+  void Step(float dt);
+  void SyncIn(float dt);
+  void CollectContacts();
+  void SyncOut(float dt);
+  bool Carried(std::uint64_t key) const;
+  void PrepareReports();
+  void Deliver();
+  void DeliverPair(const PendingPair& p);
+  Collision MakeCollision(int self, int other) const;
+  void FillContacts(PendingPair& p, const btPersistentManifold* m) const;
+  void ApplyBodySettings(SimRecord& r, bool created);
+  void WakeStatic(int record);
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  std::vector<ColliderSlot> slots;
+  std::vector<int> freeSlots;
+  std::vector<SimRecord> records;
+  std::vector<int> freeRecords;
+  std::vector<Rigidbody*> pendingBodies;
+  std::vector<int> dirtySlots;
+  std::vector<int> wokenStatics;
+  bool structureDirty = false;
+
+  std::uint32_t layerMasks[32];
+  float contactDistance = 0.01f;
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  bool stepping = false;
+  std::int64_t stepCount = 0;
+  float lastDt = 0.02f;
+
+  ContactTracker tracker;
+  std::vector<Touching> touching;
+  std::vector<ContactTracker::Touch> touchKeys;
+  std::vector<ContactTracker::Event> events;
+  std::vector<PendingPair> pending;
+  std::vector<PushNormal> pushNormals;
+  std::vector<Transform*> clearChanged;
+  std::vector<ContactTracker::Entry> exitScratch;
+
+  std::shared_ptr<Link> link;
+  FrameLoop* loop = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,285 @@
+// Bodies under gravity, contacts, moves, freezing and friction, on the real loop.
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "physics_fixture.h"
+
+namespace engine::test {
+namespace {
+
+// Moves its body by MovePosition at a set velocity every physics step, the way characters run.
+class Runner : public Component {
+ public:
+  Rigidbody* body = nullptr;
+  glm::vec3 velocity{0.0f};
+  void FixedUpdate() override {
+    body->SetVelocity(glm::vec3(0.0f));
+    body->MovePosition(body->Position() + velocity * GetScene()->GetTime().FixedDeltaTime());
+  }
+};
+
+using SimulationTest = PhysicsTest;
+
+TEST_F(SimulationTest, DroppedBarsComeToRestAndStack) {
+  Floor();
+  std::vector<Rigidbody*> stack;
+  for (int i = 0; i < 4; ++i) stack.push_back(Bar("Stacked" + std::to_string(i), {0, 0.5f + 0.35f * i, 0}));
+  Rigidbody* alone = Bar("Alone", {3, 2.0f, 1});
+  Recorder* rec = Record(alone->GetGameObject());
+  Steps(150);
+
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec3 p = stack[i]->GetTransform()->Position();
+    EXPECT_NEAR(p.y, 0.1f + 0.2f * i, 0.02f) << "bar " << i;
+    // Stacked: each bar lies over the one below (bars are 0.6 by 0.3).
+    EXPECT_NEAR(p.x, 0.0f, 0.1f) << "bar " << i;
+    EXPECT_NEAR(p.z, 0.0f, 0.05f) << "bar " << i;
+    EXPECT_LT(glm::length(stack[i]->Velocity()), 0.05f) << "bar " << i;
+    // Still lying flat: the body's up axis points up.
+    EXPECT_GT(glm::dot(stack[i]->GetTransform()->Up(), glm::vec3(0, 1, 0)), 0.999f) << "bar " << i;
+  }
+  EXPECT_NEAR(alone->GetTransform()->Position().y, 0.1f, 0.02f);
+  // The bar that fell alone landed once and stayed.
+  EXPECT_EQ(Count("collision enter", "Alone", "Floor"), 1);
+  EXPECT_EQ(Count("collision exit", "Alone", "Floor"), 0);
+  EXPECT_GT(rec->lastEnter.ContactCount(), 0u);
+  EXPECT_GT(rec->lastEnter.GetContact(0).normal.y, 0.99f);  // from the floor up into the bar
+  // At rest long enough, the bodies sleep.
+  Steps(100);
+  EXPECT_TRUE(alone->IsSleeping());
+  EXPECT_TRUE(stack[3]->IsSleeping());
+}
+
+TEST_F(SimulationTest, MovePositionAtRunningSpeedStopsAtAWallWithOneEnterThenOneExit) {
+  Floor();
+  GameObject* wall = Box("Wall", {3.25f, 1, 0}, {0.5f, 2, 6});
+  Rigidbody* body = Character("Runner", {0, 0, 0});
+  auto* runner = body->GetGameObject()->AddComponent<Runner>();
+  runner->body = body;
+  runner->velocity = {6, 0, 0};
+  Recorder* rec = Record(body->GetGameObject());
+  Steps(50);  // 6 m/s for a second: 6 m, but the wall's face is 3 m away
+
+  const glm::vec3 p = body->GetTransform()->Position();
+  EXPECT_NEAR(p.x, 3.0f - 0.5f, 0.03f);  // the capsule's side rests on the wall's face
+  EXPECT_FLOAT_EQ(p.y, 0.0f);
+  EXPECT_EQ(Count("collision enter", "Runner", "Wall"), 1);
+  EXPECT_EQ(Count("collision exit", "Runner", "Wall"), 0);
+  EXPECT_EQ(Count("collision enter", "Wall", "Runner"), 0);  // no receiver there, nothing else
+  EXPECT_EQ(rec->lastEnter.gameObject, wall);
+  EXPECT_EQ(rec->lastEnter.rigidbody, nullptr);
+  ASSERT_GT(rec->lastEnter.ContactCount(), 0u);
+  EXPECT_LT(rec->lastEnter.GetContact(0).normal.x, -0.99f);  // from the wall back toward the runner
+
+  // Pressing on does not let it through, and what the wall absorbed does not come back as a
+  // rebound once the moves stop.
+  Steps(25);
+  EXPECT_NEAR(body->GetTransform()->Position().x, 2.5f, 0.03f);
+  EXPECT_EQ(Count("collision enter", "Runner", "Wall"), 1);
+  runner->SetEnabled(false);
+  Steps(10);
+  EXPECT_NEAR(body->GetTransform()->Position().x, 2.5f, 0.03f);
+  EXPECT_LT(glm::length(body->Velocity()), 0.05f);
+
+  runner->SetEnabled(true);
+  runner->velocity = {-6, 0, 0};
+  Steps(10);
+  EXPECT_LT(body->GetTransform()->Position().x, 2.0f);
+  EXPECT_EQ(Count("collision exit", "Runner", "Wall"), 1);
+  EXPECT_EQ(Count("collision enter", "Runner", "Wall"), 1);
+
+  // In the open, the move lends velocity for one step only.
+  runner->SetEnabled(false);
+  const float x = body->GetTransform()->Position().x;
+  Steps(5);
+  EXPECT_NEAR(body->GetTransform()->Position().x, x, 1e-3f);
+}
+
+// Height and turn stay frozen while bodies shove each other and bars fall on them.
+TEST_F(SimulationTest, FreezingHoldsUnderContacts) {
+  struct Case {
+    const char* name;
+    std::uint32_t constraints;
+    float maxAngularVelocity;
+  };
+  const Case cases[] = {
+      {"constraints", kFreezePositionY | kFreezeRotation, 7.0f},
+      {"max angular velocity 0", kFreezePositionY, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    FrameLoop l(s);
+    PhysicsWorld::Attach(s, l);
+    HeadlessDriver d(l, kStep);
+    auto make = [&](const char* name, glm::vec3 p, glm::vec3 size, bool body) {
+      GameObject* go = s.CreateGameObject(name);
+      go->GetTransform()->SetPosition(p);
+      go->AddComponent<BoxCollider>()->SetSize(size);
+      return body ? go->AddComponent<Rigidbody>() : nullptr;
+    };
+    make("Floor", {0, -0.5f, 0}, {40, 1, 40}, false);
+    Rigidbody* a = make("A", {0, 1, 0}, {1, 2, 1}, true);
+    Rigidbody* b = make("B", {3, 1, 0.6f}, {1, 2, 1}, true);
+    for (Rigidbody* rb : {a, b}) {
+      rb->SetConstraints(c.constraints);
+      rb->SetMaxAngularVelocity(c.maxAngularVelocity);
+    }
+    // A heavy block lands on A's edge and a bar on B's corner: both push down and twist.
+    Rigidbody* heavy = make("Heavy", {0.4f, 3, 0}, {0.8f, 0.5f, 0.8f}, true);
+    heavy->SetMass(20);
+    make("Bar", {3.3f, 2.6f, 0.9f}, {0.6f, 0.2f, 0.3f}, true);
+    a->SetVelocity({4, 0, 0});  // glancing blow on B, offset in z
+    for (int i = 0; i < 60; ++i) {
+      d.Run(1);
+      for (Rigidbody* rb : {a, b}) {
+        ASSERT_FLOAT_EQ(rb->GetTransform()->Position().y, 1.0f) << rb->Name() << " step " << i;
+        const glm::quat q = rb->GetTransform()->Rotation();
+        ASSERT_NEAR(std::abs(q.w), 1.0f, 1e-5f) << rb->Name() << " step " << i;
+      }
+    }
+    // They did collide and move sideways.
+    EXPECT_GT(b->GetTransform()->Position().x, 3.05f);
+  }
+}
+
+TEST_F(SimulationTest, AVelocityChangeSlidesABodyAndFrictionStopsIt) {
+  struct Case {
+    const char* name;
+    float friction;
+    bool stops;
+  };
+  const Case cases[] = {{"friction 0.6", 0.6f, true}, {"no friction", 0.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    FrameLoop l(s);
+    PhysicsWorld::Attach(s, l);
+    HeadlessDriver d(l, kStep);
+    GameObject* floor = s.CreateGameObject("Floor");
+    floor->GetTransform()->SetPosition({0, -0.5f, 0});
+    auto* floorBox = floor->AddComponent<BoxCollider>();
+    floorBox->SetSize({40, 1, 40});
+    floorBox->SetFriction(c.friction);
+    GameObject* go = s.CreateGameObject("Crate");
+    go->GetTransform()->SetPosition({0, 0.5f, 0});
+    go->AddComponent<BoxCollider>()->SetFriction(c.friction);
+    auto* rb = go->AddComponent<Rigidbody>();
+    d.Run(20);  // settle
+    rb->AddForce({5, 0, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->Velocity().x, 5.0f, 1e-4f);
+    d.Run(10);
+    const float early = go->GetTransform()->Position().x;
+    EXPECT_GT(early, 0.7f);
+    EXPECT_GT(rb->Velocity().x, 2.0f);
+    d.Run(120);
+    const float x = go->GetTransform()->Position().x;
+    if (c.stops) {
+      // Combined friction 0.36: about 3.5 m/s² of braking, so 5 m/s stops after about 3.5 m.
+      EXPECT_LT(std::abs(rb->Velocity().x), 0.01f);
+      EXPECT_NEAR(x, 3.5f, 0.6f);
+      d.Run(20);
+      EXPECT_NEAR(go->GetTransform()->Position().x, x, 1e-3f);
+    } else {
+      EXPECT_NEAR(rb->Velocity().x, 5.0f, 0.05f);
+      EXPECT_NEAR(x, 5.0f * (130 * kStep), 0.3f);
+    }
+    EXPECT_NEAR(go->GetTransform()->Position().y, 0.5f, 0.02f);
+  }
+}
+
+TEST_F(SimulationTest, CollidersOnChildObjectsJoinTheBody) {
+  Floor();
+  GameObject* body = scene.CreateGameObject("Dumbbell");
+  body->GetTransform()->SetPosition({0, 2, 0});
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->SetConstraints(kFreezeRotation);
+  Record(body);
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* end = scene.CreateGameObject(side < 0 ? "Left" : "Right", body->GetTransform());
+    end->GetTransform()->SetLocalPosition({side, 0, 0});
+    end->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    Record(end);
+  }
+  Steps(100);
+  EXPECT_NEAR(body->GetTransform()->Position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(body->GetTransform()->Position().x, 0.0f, 0.01f);
+  // Each ball's contact reaches its own object and the body's object.
+  EXPECT_EQ(Count("collision enter", "Left", "Floor"), 1);
+  EXPECT_EQ(Count("collision enter", "Right", "Floor"), 1);
+  EXPECT_EQ(Count("collision enter", "Dumbbell", "Floor"), 2);
+  EXPECT_EQ(world->BodyCount(), 1);
+}
+
+TEST_F(SimulationTest, MovingAStaticColliderOrTeleportingABodyTakesEffectNextStep) {
+  GameObject* floor = Floor();
+  Rigidbody* bar = Bar("Bar", {0, 0.1f, 0});
+  Steps(150);
+  ASSERT_TRUE(bar->IsSleeping());
+  // The floor drops away under the sleeping bar: it wakes and falls.
+  floor->GetTransform()->SetPosition({0, -3.5f, 0});
+  Steps(60);
+  EXPECT_NEAR(bar->GetTransform()->Position().y, -2.9f, 0.03f);
+  bar->GetTransform()->SetPosition({5, 1, 5});
+  Steps(1);
+  EXPECT_NEAR(bar->Position().x, 5.0f, 1e-4f);
+  EXPECT_LT(bar->Position().y, 1.0f);
+}
+
+TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {
+  struct Case {
+    const char* name;
+    bool kinematic;
+  };
+  for (const Case& c : {Case{"dynamic", false}, Case{"kinematic", true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* go = Box(c.name, {0, 5, 0}, {1, 1, 2});
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetIsKinematic(c.kinematic);
+    const glm::quat target = Transform::Euler({0, 90, 0});
+    rb->MoveRotation(target);
+    Steps(1);
+    EXPECT_GT(std::abs(glm::dot(go->GetTransform()->Rotation(), target)), 0.9999f);
+    Steps(3);  // and stays there: the turn was lent for one step
+    EXPECT_GT(std::abs(glm::dot(go->GetTransform()->Rotation(), target)), 0.9999f);
+    EXPECT_LT(glm::length(rb->AngularVelocity()), 1e-3f);
+  }
+}
+
+TEST_F(SimulationTest, ABodysCollidersStayAsStaticOnesWhenItGoes) {
+  Floor();
+  Rigidbody* bar = Bar("Bar", {0, 3, 0});
+  Steps(10);
+  const float y = bar->GetTransform()->Position().y;
+  ASSERT_LT(y, 2.9f);
+  scene.Destroy(bar);  // the component only; the object and its collider remain
+  Steps(20);
+  GameObject* go = scene.Find("Bar");
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->GetComponent<Rigidbody>(), nullptr);
+  const float held = go->GetTransform()->Position().y;
+  EXPECT_NEAR(held, y, 0.2f);  // stopped falling within the frame it went
+  // A second bar lands on it: it is a solid, static collider now.
+  Rigidbody* other = Bar("Other", {0, held + 1.0f, 0});
+  Steps(60);
+  EXPECT_NEAR(other->GetTransform()->Position().y, held + 0.2f, 0.02f);
+  EXPECT_EQ(world->BodyCount(), 1);
+}
+
+TEST_F(SimulationTest, RaycastFindsTheNearestColliderOfTheMask) {
+  Floor()->SetLayer(3);
+  GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>();
+  RaycastHit hit;
+  ASSERT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider->GetGameObject(), crate);
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+  ASSERT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10, hit, 1u << 3));
+  EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Floor");
+  EXPECT_FALSE(world->Raycast({0, 5, 0}, {0, 1, 0}, 10, hit));
+}
+
+}  // namespace
+}  // namespace engine::test

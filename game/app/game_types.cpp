@@ -1,5 +1,8 @@
 #include "game/app/game_types.h"
 
+#include "engine/nav/nav_types.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/render_types.h"
 #include "engine/serialize/type_builder.h"
 #include "game/app/application_manager.h"
 #include "game/app/asset_link_wrapper.h"
@@ -33,6 +36,10 @@ namespace game {
 
 void RegisterGameTypes() {
   using engine::TypeOf;
+  // The engine's component types that the game's content uses.
+  engine::RegisterRenderTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterNavTypes();
   // Application core.
   TypeOf<ApplicationManager>();
   TypeOf<GameManager>();

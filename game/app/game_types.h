@@ -2,8 +2,8 @@
 
 namespace game {
 
-// Registers every component and configuration-asset type of the game with the type registry, so
-// designer data can name them. Call once before content is read.
+// Registers every component and configuration-asset type of the game, and the engine's, with the
+// type registry, so designer data can name them. Call once before content is read.
 void RegisterGameTypes();
 
 // Forgets all class-level state (singletons, cached assets, class-level events, native-service

@@ -10,8 +10,10 @@
 #include "engine/app/command_line.h"
 #include "engine/app/platform_options.h"
 #include "engine/assets/asset_database.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/render_assets.h"
 #include "game/app/game_types.h"
 #include "game/app/start_scene.h"
 
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
 
   game::RegisterGameTypes();
   engine::AssetDatabase content(ContentRoot(cli.Value("content")));
+  engine::RegisterRenderAssetLoaders(content);
   content.SetAsCurrent();
   engine::PrefsStore prefs(engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or("")) / "prefs.json");
   prefs.Load();
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
   auto platform = engine::CreatePlatform(*options);
   if (!platform) return 1;
   engine::Application app(std::move(platform));
+  engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
   if (!game::StartScene::Load(app.GetScene(), content)) return 1;
   return app.Run(frames ? *frames : -1);
 }

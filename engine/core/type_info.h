@@ -27,6 +27,8 @@ class FieldInfo {
   // `owner` points at an instance of the type that declared the field.
   virtual void Read(const nlohmann::json& value, void* owner, ReadContext& context) const = 0;
   virtual void Write(const void* owner, nlohmann::json& out) const = 0;
+  // The plain-data form of stored records: enums as integers, records in declaration order.
+  virtual void WriteData(const void* owner, nlohmann::ordered_json& out) const = 0;
   virtual void Copy(const void* source, void* destination) const = 0;
   virtual void Remap(void* owner, const RemapTable& table) const = 0;
 

@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_info.h"
 #include "engine/core/type_name.h"
+#include "engine/serialize/data_json.h"
 #include "engine/serialize/field_traits.h"
 
 namespace engine {
@@ -31,6 +32,9 @@ class MemberField final : public FieldInfo {
   }
   void Write(const void* owner, json& out) const override {
     out = FieldTraits<M>::Write(static_cast<const Owner*>(owner)->*member_);
+  }
+  void WriteData(const void* owner, ordered_json& out) const override {
+    out = ToDataJson(static_cast<const Owner*>(owner)->*member_);
   }
   void Copy(const void* source, void* destination) const override {
     static_cast<Owner*>(destination)->*member_ = static_cast<const Owner*>(source)->*member_;

@@ -1,0 +1,118 @@
+// The application spine's hot paths: the update hub, the scheduler's frame step, content-storage
+// lookups, preference flushes, and a whole start-up.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/app/application.h"
+#include "engine/app/headless_platform.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/prefs_store.h"
+#include "game/app/content_storage.h"
+#include "game/app/game_types.h"
+#include "game/app/scheduler.h"
+#include "game/app/start_scene.h"
+#include "game/app/updater.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Manager : game::IUpdatable {
+  float total = 0;
+  void CustomUpdate(float dt) override { total += dt; }
+};
+
+void BM_UpdaterDispatch(benchmark::State& state) {
+  game::ResetGameClassState();
+  std::vector<Manager> managers(static_cast<std::size_t>(state.range(0)));
+  for (Manager& m : managers) game::Updater::Instance()->Register(&m);
+  for (auto _ : state) game::Updater::Instance()->CustomUpdate(1.0f / 60);
+  benchmark::DoNotOptimize(managers.front().total);
+  game::ResetGameClassState();
+}
+BENCHMARK(BM_UpdaterDispatch)->Arg(6)->Arg(64);
+
+void BM_SchedulerFrameStep(benchmark::State& state) {
+  game::ResetGameClassState();
+  engine::Scene scene;
+  scene.SetAsActive();
+  auto* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<game::Scheduler>();
+  int owner = 0, fired = 0;
+  for (int i = 0; i < state.range(0); ++i)
+    scheduler->ScheduleMethod(
+        &owner, game::Scheduler::Callback::Lambda(&owner, static_cast<std::uintptr_t>(i), [&] { ++fired; }),
+        0.5f + 0.001f * static_cast<float>(i), false);
+  for (auto _ : state) scheduler->FrameStep(1.0f / 60, 1.0f / 60);
+  benchmark::DoNotOptimize(fired);
+}
+BENCHMARK(BM_SchedulerFrameStep)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_SchedulerDelayedCall(benchmark::State& state) {
+  game::ResetGameClassState();
+  engine::Scene scene;
+  scene.SetAsActive();
+  auto* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<game::Scheduler>();
+  int owner = 0, fired = 0;
+  const auto callback = game::Scheduler::Callback::Lambda(&owner, 1, [&] { ++fired; });
+  for (auto _ : state) {
+    scheduler->CallMethodWithDelay(&owner, callback, 0.0f, false);
+    scheduler->FrameStep(1.0f / 60, 1.0f / 60);  // merged and fired
+  }
+  scheduler->FrameStep(1.0f / 60, 1.0f / 60);
+  benchmark::DoNotOptimize(fired);
+}
+BENCHMARK(BM_SchedulerDelayedCall);
+
+struct Boot {
+  engine::test::TempDir data;
+  engine::AssetDatabase content{INGOT_BENCH_CONTENT};
+  engine::PrefsStore prefs{data.Path() / "prefs.json"};
+  Boot() {
+    engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
+    game::ResetGameClassState();
+    game::RegisterGameTypes();
+    content.SetAsCurrent();
+    prefs.SetAsCurrent();
+  }
+  ~Boot() {
+    game::ResetGameClassState();
+    engine::Log::SetSink({});
+  }
+};
+
+void BM_PrefabByTypeCached(benchmark::State& state) {
+  Boot boot;
+  engine::Scene scene;
+  auto* storage = game::ContentStorage::Instance();
+  storage->PrefabByType(game::AlwaysExistingManagerType::Game);
+  for (auto _ : state) benchmark::DoNotOptimize(storage->PrefabByType(game::AlwaysExistingManagerType::Game));
+}
+BENCHMARK(BM_PrefabByTypeCached);
+
+// A flush point: the game's preferences written atomically (with fsync) to the data directory.
+void BM_PrefsFlush(benchmark::State& state) {
+  Boot boot;
+  boot.prefs.SetString("application_version", "0.1.0");
+  boot.prefs.SetString("last_background_state_change_time", "-8584035714623553833");
+  boot.prefs.SetInt("is_first_launch", 0);
+  boot.prefs.SetString("player_nickname", "YOURNAME");
+  boot.prefs.SetString("LevelsManagerData", R"({"levels":[0,1,2,3,4,5],"currentLevelIndex":2})");
+  for (auto _ : state) benchmark::DoNotOptimize(boot.prefs.Save());
+}
+BENCHMARK(BM_PrefsFlush)->Unit(benchmark::kMicrosecond);
+
+// From the start scene's creation to OnApplicationStarted, with the content already read once.
+void BM_StartUp(benchmark::State& state) {
+  Boot boot;
+  for (auto _ : state) {
+    game::ResetGameClassState();
+    boot.content.SetAsCurrent();
+    engine::Application app(std::make_unique<engine::HeadlessPlatform>());
+    benchmark::DoNotOptimize(game::StartScene::Load(app.GetScene(), boot.content));
+  }
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

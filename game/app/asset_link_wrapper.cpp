@@ -1,0 +1,10 @@
+#include "game/app/asset_link_wrapper.h"
+
+namespace game {
+
+void AssetLinkWrapper::Describe(engine::TypeBuilder<AssetLinkWrapper>& t) {
+  t.Field("link", &AssetLinkWrapper::link);
+  t.Field("shouldUsePool", &AssetLinkWrapper::shouldUsePool);
+}
+
+}  // namespace game

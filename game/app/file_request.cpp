@@ -1,0 +1,26 @@
+#include "game/app/file_request.h"
+
+#include "engine/assets/asset_database.h"
+
+namespace game {
+
+std::shared_ptr<FileRequest> FileRequest::Open(std::string_view url) {
+  auto request = std::make_shared<FileRequest>();
+  request->url_ = std::string(url);
+  std::string_view path = url;
+  if (path.starts_with("jar:")) path.remove_prefix(4);
+  if (path.starts_with("file://")) path.remove_prefix(7);
+  if (auto text = engine::ReadFileText(std::string(path))) {
+    request->bytes_ = std::move(*text);
+  } else {
+    request->error_ = "cannot read " + std::string(path);
+  }
+  return request;
+}
+
+void FileRequest::Dispose() {
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+}
+
+}  // namespace game

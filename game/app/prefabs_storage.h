@@ -1,0 +1,82 @@
+#pragma once
+
+#include <map>
+
+#include "engine/assets/scriptable_object.h"
+#include "engine/serialize/type_builder.h"
+#include "game/app/always_existing_manager_type.h"
+#include "game/app/asset_link_wrapper.h"
+#include "game/app/common_prefab_type.h"
+#include "game/app/simple_manager_type.h"
+#include "game/progression/level_type.h"
+#include "game/progression/palette_type.h"
+#include "game/progression/skin_type.h"
+#include "game/ui/gui_popup_type.h"
+#include "game/ui/gui_screen_type.h"
+
+namespace game {
+
+// A configuration asset mapping the members of one enum to asset links. The eight storages of the
+// content storage below add nothing to it; each is its own asset type so designer data names it.
+template <class T>
+class PrefabsStorage : public engine::ScriptableObject {
+ public:
+  using Key = T;
+
+  std::map<T, AssetLinkWrapper> prefabs;  // designer data
+
+  const std::map<T, AssetLinkWrapper>& Prefabs() const { return prefabs; }
+  // The entry itself (its link caches what it loads), or none.
+  AssetLinkWrapper* TryGetPrefab(T type) {
+    auto it = prefabs.find(type);
+    return it == prefabs.end() ? nullptr : &it->second;
+  }
+
+ protected:
+  template <class S>
+  static void DescribeStorage(engine::TypeBuilder<S>& t) {
+    t.Field("prefabs", &PrefabsStorage<T>::prefabs);
+  }
+};
+
+class CommonPrefabsStorage final : public PrefabsStorage<CommonPrefabType> {
+ public:
+  static void Describe(engine::TypeBuilder<CommonPrefabsStorage>& t) { DescribeStorage(t); }
+};
+
+class AlwaysExistingManagersStorage final : public PrefabsStorage<AlwaysExistingManagerType> {
+ public:
+  static void Describe(engine::TypeBuilder<AlwaysExistingManagersStorage>& t) { DescribeStorage(t); }
+};
+
+class SimpleManagersStorage final : public PrefabsStorage<SimpleManagerType> {
+ public:
+  static void Describe(engine::TypeBuilder<SimpleManagersStorage>& t) { DescribeStorage(t); }
+};
+
+class ScreensStorage final : public PrefabsStorage<GuiScreenType> {
+ public:
+  static void Describe(engine::TypeBuilder<ScreensStorage>& t) { DescribeStorage(t); }
+};
+
+class PopupsStorage final : public PrefabsStorage<GuiPopupType> {
+ public:
+  static void Describe(engine::TypeBuilder<PopupsStorage>& t) { DescribeStorage(t); }
+};
+
+class LevelsStorage final : public PrefabsStorage<LevelType> {
+ public:
+  static void Describe(engine::TypeBuilder<LevelsStorage>& t) { DescribeStorage(t); }
+};
+
+class SkinsStorage final : public PrefabsStorage<SkinType> {
+ public:
+  static void Describe(engine::TypeBuilder<SkinsStorage>& t) { DescribeStorage(t); }
+};
+
+class PalettesStorage final : public PrefabsStorage<PaletteType> {
+ public:
+  static void Describe(engine::TypeBuilder<PalettesStorage>& t) { DescribeStorage(t); }
+};
+
+}  // namespace game

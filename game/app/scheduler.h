@@ -1,0 +1,63 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/delegate.h"
+#include "engine/serialize/type_builder.h"
+#include "game/app/scheduler_target.h"
+#include "game/app/scheduler_task.h"
+#include "game/app/singleton_component.h"
+
+namespace game {
+
+// Delayed and repeating calls in frame time, the game's only timer. Once per frame it merges the
+// tasks added since the last step, drops the cancelled ones, and serves the rest in order.
+//
+// Threads: CallMethodWithDelay may be called from any thread (the plugin bridge hands callbacks to
+// the main thread with it); everything else, and every callback, runs on the main thread.
+class Scheduler final : public SingletonComponent<Scheduler> {
+ public:
+  using Callback = engine::Delegate<void()>;
+  using TaskPtr = std::shared_ptr<SchedulerTask>;
+
+  // A repeating task; an existing one of the same owner and callback gets the new interval and starts
+  // its period again instead.
+  void ScheduleMethod(SchedulerTarget target, Callback selector, float pInterval, bool isNeedUnscaledDeltaTime);
+  // Every frame, in game time.
+  void ScheduleMethod(SchedulerTarget target, Callback selector);
+  // A one-shot task; the same call can be pending several times.
+  TaskPtr CallMethodWithDelay(SchedulerTarget target, Callback selector, float delay, bool isNeedUnscaledDeltaTime);
+
+  void UnscheduleMethod(SchedulerTarget target, const Callback& selector);
+  void UnscheduleAllMethodForTarget(SchedulerTarget target);
+  void UnscheduleTask(const TaskPtr& unTask);
+
+  void PauseMethod(SchedulerTarget target, const Callback& selector);
+  void UnpauseMethod(SchedulerTarget target, const Callback& selector);
+  void PauseAllMethodForTarget(SchedulerTarget target);
+  void UnpauseAllMethodForTarget(SchedulerTarget target);
+
+  // The frame step with this frame's game and real delta times; Update calls it.
+  void FrameStep(float gameDeltaTime, float realDeltaTime);
+
+  std::size_t ActiveCount() const { return schedulers.size(); }
+
+  void Update() override;
+  void OnDestroy() override;
+
+  static void Describe(engine::TypeBuilder<Scheduler>& t);
+
+ private:
+  template <class F>
+  void ForEachTask(F&& f);
+
+  std::list<TaskPtr> schedulers;
+  std::list<TaskPtr> addList;  // guarded by addMutex
+  std::vector<TaskPtr> removeList;
+  std::mutex addMutex;
+};
+
+}  // namespace game

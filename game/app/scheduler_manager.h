@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/serialize/type_builder.h"
+#include "game/app/always_existing_manager.h"
+
+namespace game {
+
+// The always-existing manager whose object carries the Scheduler.
+class SchedulerManager final : public AlwaysExistingManager<SchedulerManager> {
+ public:
+  static void Describe(engine::TypeBuilder<SchedulerManager>&) {}
+};
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "game/platform/localization_manager.h"
+
+namespace game {
+
+// Native system popups. Start-up initialises it; the popup operations arrive with the device
+// services.
+class KxSystemPopupManager {
+ public:
+  static constexpr const char* NoLocalizationManagerText = "KxSystemPopupManager: You need to Initialize() it first!";
+
+  // First call only: keeps the manager (may be null); later calls are ignored.
+  static void Initialize(ILocalizationManager* manager);
+  static bool IsInitialized() { return initialized; }
+
+  static void ResetClassState();
+
+ private:
+  static bool initialized;
+  static ILocalizationManager* localizationManager;
+};
+
+}  // namespace game

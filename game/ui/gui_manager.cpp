@@ -1,0 +1,9 @@
+#include "game/ui/gui_manager.h"
+
+namespace game {
+
+void GuiManager::Describe(engine::TypeBuilder<GuiManager>& t) {
+  t.Field("screenController", &GuiManager::screenController);
+}
+
+}  // namespace game

@@ -1,0 +1,236 @@
+#include "engine/prefs/prefs_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/prefs/data_directory.h"
+#include "tests/support/temp_dir.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> SetAsideFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+  return out;
+}
+
+TEST(PrefsStoreTest, ValuesStayInMemoryUntilSavedAndReadBackByKind) {
+  test::TempDir dir;
+  const fs::path file = dir.Path() / "data" / "prefs.json";
+  PrefsStore store(file);
+  EXPECT_EQ(store.Load(), PrefsStore::LoadResult::Missing);
+  store.SetInt("lives", -3);
+  store.SetFloat("volume", 0.1f);
+  store.SetFloat("odd", std::numeric_limits<float>::infinity());
+  store.SetString("name", "Zoë \"the\" 1st\n");
+  store.SetString("empty", "");
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_FALSE(fs::exists(file)) << "nothing reaches the disk before Save";
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(store.HasUnsavedChanges());
+
+  PrefsStore again(file);
+  ASSERT_EQ(again.Load(), PrefsStore::LoadResult::Loaded);
+  EXPECT_EQ(again.GetInt("lives"), -3);
+  EXPECT_EQ(again.GetFloat("volume"), 0.1f);
+  EXPECT_TRUE(std::isinf(again.GetFloat("odd")));
+  EXPECT_EQ(again.GetString("name"), "Zoë \"the\" 1st\n");
+  EXPECT_TRUE(again.HasKey("empty"));
+  EXPECT_EQ(again.GetString("missing", "fallback"), "fallback");
+  EXPECT_EQ(again.GetInt("name", 9), 9) << "a key of another kind reads as the default";
+  EXPECT_EQ(again.GetString("lives", "x"), "x");
+
+  again.SetInt("name", 5);
+  EXPECT_EQ(again.GetInt("name"), 5) << "writing another kind replaces the value";
+  again.DeleteKey("lives");
+  EXPECT_FALSE(again.HasKey("lives"));
+  again.DeleteAll();
+  EXPECT_EQ(again.Count(), 0u);
+  ASSERT_TRUE(again.Save());
+  PrefsStore third(file);
+  EXPECT_EQ(third.Load(), PrefsStore::LoadResult::Loaded);
+  EXPECT_EQ(third.Count(), 0u);
+}
+
+TEST(PrefsStoreTest, AnUnreadableStoreIsSetAsideAndTheGameStartsOnDefaults) {
+  struct Case {
+    const char* name;
+    std::string contents;
+  };
+  const std::string good = R"({"format": "ingot-prefs", "version": 1, "values": {"a": {"int": 1}}})";
+  const Case cases[] = {
+      {"garbage", "\x01\x02 not json"},
+      {"torn", good.substr(0, good.size() - 9)},
+      {"empty file", ""},
+      {"another format", R"({"values": {}})"},
+      {"a newer version", R"({"format": "ingot-prefs", "version": 2, "values": {}})"},
+      {"a value of no known kind", R"({"format": "ingot-prefs", "version": 1, "values": {"a": {"bool": true}}})"},
+      {"an integer out of range", R"({"format": "ingot-prefs", "version": 1, "values": {"a": {"int": 4294967296}}})"},
+      {"a float that is text", R"({"format": "ingot-prefs", "version": 1, "values": {"a": {"float": "1.5"}}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path file = dir.Write("prefs.json", c.contents);
+    ScopedLogCapture log;
+    PrefsStore store(file);
+    EXPECT_EQ(store.Load(), PrefsStore::LoadResult::SetAside);
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_FALSE(fs::exists(file));
+    const auto aside = SetAsideFiles(dir.Path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(store.SetAsidePath(), aside[0]);
+    EXPECT_EQ(ReadFileText(aside[0]), c.contents) << "the bad file is kept as it was";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count(aside[0].string()), 1) << "the log says where it went";
+    store.SetInt("fresh", 1);
+    ASSERT_TRUE(store.Save());
+    PrefsStore next(file);
+    EXPECT_EQ(next.Load(), PrefsStore::LoadResult::Loaded);
+    EXPECT_EQ(next.GetInt("fresh"), 1);
+  }
+  // A second bad file in the same second gets a name of its own.
+  test::TempDir dir;
+  for (int i = 0; i < 2; ++i) {
+    dir.Write("prefs.json", "bad " + std::to_string(i));
+    PrefsStore store(dir.Path() / "prefs.json");
+    EXPECT_EQ(store.Load(), PrefsStore::LoadResult::SetAside);
+  }
+  EXPECT_EQ(SetAsideFiles(dir.Path()).size(), 2u);
+}
+
+TEST(PrefsStoreTest, ASaveTheDiskRefusesIsReportedAndKeepsTheValues) {
+  test::TempDir dir;
+  dir.Write("blocker", "a file where a directory should be");
+  PrefsStore store(dir.Path() / "blocker" / "prefs.json");
+  store.SetInt("k", 1);
+  ScopedLogCapture log;
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(log.Count("preferences: not saved"), 1);
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_EQ(store.GetInt("k"), 1);
+
+  PrefsStore memoryOnly;
+  memoryOnly.SetInt("k", 2);
+  EXPECT_TRUE(memoryOnly.Save());
+  EXPECT_EQ(memoryOnly.Load(), PrefsStore::LoadResult::Missing);
+}
+
+// The writer: saves generation after generation, each with a large payload derived from its
+// number, and reports every completed save through the pipe. Never returns.
+[[noreturn]] void WriteForever(const fs::path& file, int reportFd) {
+  PrefsStore store(file);
+  store.Load();
+  std::int32_t generation = store.GetInt("generation");
+  for (;;) {
+    ++generation;
+    store.SetInt("generation", generation);
+    store.SetString("payload", std::string(200'000, static_cast<char>('a' + generation % 26)));
+    if (store.Save()) (void)!::write(reportFd, &generation, sizeof generation);
+  }
+}
+
+TEST(PrefsStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
+  test::TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  std::mt19937 random(12345);
+  std::int32_t committed = 0;
+  int killsDuringSave = 0;
+  const fs::path tmp = file.string() + ".tmp";
+  for (int round = 0; round < 80; ++round) {
+    // Odd rounds kill the moment a save has begun writing; even rounds at a random moment, with
+    // whatever an earlier kill left behind.
+    const bool midWrite = round % 2 == 1;
+    if (midWrite) fs::remove(tmp);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      WriteForever(file, fds[1]);
+    }
+    ::close(fds[1]);
+    // Once the writer is under way, kill it during one of its next saves.
+    std::int32_t reported;
+    ASSERT_EQ(::read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+    committed = reported;
+    if (midWrite) {
+      // The reported save has renamed its temporary file away: the next one to appear is a save
+      // in the middle of writing.
+      std::error_code ec;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!fs::exists(tmp, ec)) ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the writer stalled";
+    } else {
+      ::usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    while (::read(fds[0], &reported, sizeof reported) == sizeof reported) committed = reported;
+    ::close(fds[0]);
+    if (fs::exists(tmp)) ++killsDuringSave;
+
+    PrefsStore reader(file);
+    const auto result = reader.Load();
+    ASSERT_EQ(result, PrefsStore::LoadResult::Loaded) << "round " << round;
+    const std::int32_t generation = reader.GetInt("generation");
+    // The save in flight may have reached its rename before the kill, without being reported.
+    EXPECT_TRUE(generation == committed || generation == committed + 1)
+        << "round " << round << ": read " << generation << ", last reported " << committed;
+    EXPECT_EQ(reader.GetString("payload"), std::string(200'000, static_cast<char>('a' + generation % 26)));
+    committed = generation;
+  }
+  EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
+  EXPECT_GT(committed, 0);
+  EXPECT_GT(killsDuringSave, 0) << "some kills should land in the middle of a save";
+}
+
+TEST(DataDirectoryTest, TheFlagThenTheVariableThenTheXdgDataHome) {
+  const char* savedDir = std::getenv(kDataDirectoryVariable);
+  const char* savedXdg = std::getenv("XDG_DATA_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string keepDir = savedDir ? savedDir : "", keepXdg = savedXdg ? savedXdg : "",
+                    keepHome = savedHome ? savedHome : "";
+
+  ::setenv(kDataDirectoryVariable, "/from/variable", 1);
+  ::setenv("XDG_DATA_HOME", "/xdg", 1);
+  ::setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(UserDataDirectory("ingot", "/from/flag"), fs::path("/from/flag"));
+  EXPECT_EQ(UserDataDirectory("ingot"), fs::path("/from/variable"));
+  ::unsetenv(kDataDirectoryVariable);
+  EXPECT_EQ(UserDataDirectory("ingot"), fs::path("/xdg/ingot"));
+  ::setenv("XDG_DATA_HOME", "relative/xdg", 1);
+  EXPECT_EQ(UserDataDirectory("ingot"), fs::path("/home/player/.local/share/ingot")) << "only an absolute XDG path";
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(UserDataDirectory("ingot"), fs::path("/home/player/.local/share/ingot"));
+
+  const auto restore = [](const char* name, const char* was, const std::string& value) {
+    if (was) {
+      ::setenv(name, value.c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  restore(kDataDirectoryVariable, savedDir, keepDir);
+  restore("XDG_DATA_HOME", savedXdg, keepXdg);
+  restore("HOME", savedHome, keepHome);
+}
+
+}  // namespace
+}  // namespace engine

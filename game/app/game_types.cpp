@@ -1,9 +1,11 @@
 #include "game/app/game_types.h"
 
+#include "engine/anim/anim_types.h"
 #include "engine/nav/nav_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
 #include "engine/serialize/type_builder.h"
+#include "engine/ui/ui_types.h"
 #include "game/app/application_manager.h"
 #include "game/app/asset_link_wrapper.h"
 #include "game/app/class_state.h"
@@ -40,6 +42,8 @@ void RegisterGameTypes() {
   engine::RegisterRenderTypes();
   engine::RegisterPhysicsTypes();
   engine::RegisterNavTypes();
+  engine::RegisterUiTypes();
+  engine::RegisterAnimTypes();
   // Application core.
   TypeOf<ApplicationManager>();
   TypeOf<GameManager>();

@@ -14,6 +14,7 @@
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
+#include "engine/ui/ui_assets.h"
 #include "game/app/game_types.h"
 #include "game/app/start_scene.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   game::RegisterGameTypes();
   engine::AssetDatabase content(ContentRoot(cli.Value("content")));
   engine::RegisterRenderAssetLoaders(content);
+  engine::RegisterUiAssetLoaders(content);
   content.SetAsCurrent();
   engine::PrefsStore prefs(engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or("")) / "prefs.json");
   prefs.Load();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/fadeable.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -18,12 +19,7 @@ bool Orphaned(const detail::TweenState& s) {
 }
 
 void Guarded(const char* what, const std::function<void()>& f) {
-  if (!f) return;
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("tween ") + what + " threw: " + e.what());
-  }
+  if (f) GuardedCall(what, nullptr, f);
 }
 
 }  // namespace
@@ -92,13 +88,13 @@ void TweenRunner::Finish(detail::TweenState& s, bool complete) {
   if (!complete || Orphaned(s)) return;
   if (!s.started) {
     s.started = true;
-    Guarded("start", s.begin);
+    Guarded("tween start", s.begin);
   }
   if (s.apply) {
     const float e = FinalEased(s);
-    Guarded("update", [&] { s.apply(e); });
+    Guarded("tween update", [&] { s.apply(e); });
   }
-  Guarded("completion", s.onComplete);
+  Guarded("tween completion", s.onComplete);
 }
 
 int TweenRunner::KillTweensOf(const Object* target, bool complete) {
@@ -158,18 +154,18 @@ void TweenRunner::Advance(float scaledDelta, float unscaledDelta) {
     if (s.time < s.delay) continue;
     if (!s.started) {
       s.started = true;
-      Guarded("start", s.begin);
+      Guarded("tween start", s.begin);
       if (s.done) continue;
     }
     const float local = s.time - s.delay;
     const float progress = s.duration > 0 ? std::min(local / s.duration, 1.0f) : 1.0f;
     const float eased = s.curve ? s.curve->Evaluate(progress) : EvaluateEase(s.ease, progress);
-    if (s.apply) Guarded("update", [&] { s.apply(eased); });
+    if (s.apply) Guarded("tween update", [&] { s.apply(eased); });
     if (s.done) continue;
-    Guarded("update callback", s.onUpdate);
+    Guarded("tween update callback", s.onUpdate);
     if (s.done || progress < 1.0f) continue;
     s.done = true;
-    Guarded("completion", s.onComplete);
+    Guarded("tween completion", s.onComplete);
   }
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->done; }), tweens_.end());
   advancing_ = false;

@@ -23,16 +23,6 @@ namespace {
 
 AssetDatabase* currentDatabase = nullptr;
 
-json ParseJsonFile(const fs::path& file) {
-  auto text = ReadFileText(file);
-  if (!text) throw ContentError(file.string(), "", "cannot read the file");
-  try {
-    return json::parse(*text);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file.string(), "", std::string("JSON syntax error: ") + e.what());
-  }
-}
-
 std::shared_ptr<Object> LoadTemplate(const fs::path& file, const std::string& name, AssetDatabase& db) {
   const json j = ParseJsonFile(file);
   ReadContext context(file.string(), &db);
@@ -71,6 +61,16 @@ std::string StripExtension(std::string_view p) {
 }
 
 }  // namespace
+
+json ParseJsonFile(const fs::path& file) {
+  auto text = ReadFileText(file);
+  if (!text) throw ContentError(file.string(), "", "cannot read the file");
+  try {
+    return json::parse(*text);
+  } catch (const json::parse_error& e) {
+    throw ContentError(file.string(), "", std::string("JSON syntax error: ") + e.what());
+  }
+}
 
 std::optional<std::string> ReadFileText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

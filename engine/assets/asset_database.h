@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,5 +83,7 @@ class AssetDatabase final : public AssetSource {
 
 // Reads a whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadFileText(const std::filesystem::path& file);
+// Reads and parses a JSON file; throws ContentError naming the file when it cannot.
+nlohmann::json ParseJsonFile(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 
@@ -12,16 +13,9 @@ namespace {
 
 Scene* activeScene = nullptr;
 
-// Errors do not cross component boundaries: a throwing callback is logged and the frame goes on.
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(what) + " of '" + c->Name() + "' threw: " + e.what(), c);
-  } catch (...) {
-    Log::Error(std::string(what) + " of '" + c->Name() + "' threw an unknown exception", c);
-  }
+  GuardedCall(what, c, std::forward<F>(f));
 }
 
 }  // namespace

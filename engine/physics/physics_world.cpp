@@ -14,6 +14,7 @@
 
 #include "engine/app/frame_loop.h"
 #include "engine/core/game_object.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -44,13 +45,7 @@ btVector3 AngularFactor(const Rigidbody& rb) {
 
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(what) + " of '" + c->Name() + "' threw: " + e.what(), c);
-  } catch (...) {
-    Log::Error(std::string(what) + " of '" + c->Name() + "' threw an unknown exception", c);
-  }
+  GuardedCall(what, c, std::forward<F>(f));
 }
 
 }  // namespace

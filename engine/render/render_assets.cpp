@@ -16,16 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-json ParseJson(const fs::path& file) {
-  auto text = ReadFileText(file);
-  if (!text) throw ContentError(file.string(), "", "cannot read the file");
-  try {
-    return json::parse(*text);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file.string(), "", std::string("JSON syntax error: ") + e.what());
-  }
-}
-
 void ExpectObject(const json& j, ReadContext& c) {
   if (!j.is_object()) detail::WrongKind(j, "an object", c);
 }
@@ -60,7 +50,7 @@ std::shared_ptr<Object> LoadPng(const fs::path& file, const std::string& name, A
 }
 
 std::shared_ptr<Object> LoadRamp(const fs::path& file, const std::string& name, AssetDatabase&) {
-  const json j = ParseJson(file);
+  const json j = ParseJsonFile(file);
   ReadContext c(file.string());
   ExpectObject(j, c);
   OnlyKeys(j, {"colors", "hard", "width", "gradient"}, c);
@@ -85,7 +75,7 @@ std::shared_ptr<Texture> ReadTexture(const json& v, ReadContext& c) {
 }
 
 std::shared_ptr<Object> LoadMaterial(const fs::path& file, const std::string& name, AssetDatabase& db) {
-  const json j = ParseJson(file);
+  const json j = ParseJsonFile(file);
   ReadContext c(file.string(), &db);
   ExpectObject(j, c);
   OnlyKeys(j, {"shader", "renderQueue", "properties"}, c);
@@ -213,7 +203,7 @@ void AddPart(MeshBuilder& b, const json& part, ReadContext& c) {
 }
 
 std::shared_ptr<Object> LoadMesh(const fs::path& file, const std::string& name, AssetDatabase&) {
-  const json j = ParseJson(file);
+  const json j = ParseJsonFile(file);
   ReadContext c(file.string());
   ExpectObject(j, c);
   MeshBuilder b;

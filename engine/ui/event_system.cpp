@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -40,11 +41,7 @@ bool Execute(GameObject* go, F&& call) {
     if (H* h = EnabledHandler<H>(c)) targets.emplace_back(Ref<Component>(c.get()), h);
   for (auto& [ref, h] : targets) {
     if (!IsAlive(ref)) continue;
-    try {
-      call(*h);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("UI event handler of '") + go->Name() + "' threw: " + e.what(), go);
-    }
+    GuardedCall("UI event handler", go, [&] { call(*h); });
   }
   return !targets.empty();
 }

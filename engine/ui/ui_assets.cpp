@@ -13,14 +13,7 @@ namespace engine {
 namespace {
 
 std::shared_ptr<Object> LoadSprite(const std::filesystem::path& file, const std::string& name, AssetDatabase& db) {
-  const auto text = ReadFileText(file);
-  if (!text) throw ContentError(file.string(), "", "cannot read the file");
-  json j;
-  try {
-    j = json::parse(*text);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file.string(), "", std::string("JSON syntax error: ") + e.what());
-  }
+  const json j = ParseJsonFile(file);
   ReadContext c(file.string(), &db);
   if (!j.is_object()) detail::WrongKind(j, "an object", c);
   auto sprite = std::make_shared<Sprite>(name);

@@ -2,31 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/scene.h"
-
-// Counts heap allocations of the whole test program, to show that a steady frame makes none.
-namespace {
-std::atomic<long> allocations{0};
-}
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The nothrow form must come from the same heap as the replaced delete (GL drivers use it).
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -93,9 +70,9 @@ TEST(FrameLoopTest, ASteadyFrameAllocatesNothing) {
   loop.OnRender += Delegate<void()>::Lambda(&hooks, 1, [&hooks] { ++hooks; });
   HeadlessDriver driver(loop);
   driver.Run(30);  // warm up: starts, routine frames, list capacities
-  const long before = allocations.load();
+  const long before = engine::test::AllocationCount();
   driver.Run(120);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(engine::test::AllocationCount() - before, 0);
   EXPECT_GT(t->ticks, 50);
   EXPECT_GT(hooks, 200);
 }

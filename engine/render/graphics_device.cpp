@@ -23,7 +23,8 @@ namespace engine {
 // [SECTION] programs
 // [SECTION] drawing
 
-namespace {
+// Named, not anonymous: the device state below holds these types.
+namespace device_internal {
 
 std::uint64_t liveGeneration = 0;
 std::uint64_t nextGeneration = 1;
@@ -153,7 +154,9 @@ void ResampleRamp(const Texture& t, std::uint8_t* out) {
   }
 }
 
-}  // namespace
+}  // namespace device_internal
+
+using namespace device_internal;
 
 struct GraphicsDevice::State {
   GLuint instanceBuffer = 0;

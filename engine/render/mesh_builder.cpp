@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
@@ -12,7 +13,6 @@
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 int AtLeast(int v, int lo) { return v < lo ? lo : v; }
 }  // namespace
 
@@ -100,7 +100,7 @@ void MeshBuilder::Lathe(const std::vector<glm::vec2>& profile, const std::vector
   const std::uint32_t first = static_cast<std::uint32_t>(positions_.size());
   for (std::size_t r = 0; r < rows; ++r) {
     for (int s = 0; s <= segments; ++s) {
-      const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      const float a = 2.0f * glm::pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
       const float ca = std::cos(a), sa = std::sin(a);
       const glm::vec3 p(profile[r].x * ca, profile[r].y, profile[r].x * sa);
       const glm::vec3 n(normals[r].x * ca, normals[r].y, normals[r].x * sa);
@@ -123,7 +123,7 @@ void MeshBuilder::Disc(float radius, float y, bool up, int segments) {
   const std::uint32_t centre = Vertex({0, y, 0}, n, {0.5f, 0.5f});
   std::uint32_t prev = 0;
   for (int s = 0; s <= segments; ++s) {
-    const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+    const float a = 2.0f * glm::pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
     const std::uint32_t v = Vertex({radius * std::cos(a), y, radius * std::sin(a)}, n,
                                    {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     if (s > 0) Triangle(centre, prev, v);
@@ -135,7 +135,7 @@ void MeshBuilder::AddSphere(float radius, int segments, int rings) {
   rings = AtLeast(rings, 2);
   std::vector<glm::vec2> profile, normals;
   for (int r = 0; r <= rings; ++r) {
-    const float phi = -kPi / 2 + kPi * static_cast<float>(r) / static_cast<float>(rings);
+    const float phi = -glm::pi<float>() / 2 + glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
     normals.push_back({std::cos(phi), std::sin(phi)});
     profile.push_back(normals.back() * radius);
   }
@@ -146,7 +146,7 @@ void MeshBuilder::AddHemisphere(float radius, int segments, int rings) {
   rings = AtLeast(rings, 1);
   std::vector<glm::vec2> profile, normals;
   for (int r = 0; r <= rings; ++r) {
-    const float phi = kPi / 2 * static_cast<float>(r) / static_cast<float>(rings);
+    const float phi = glm::pi<float>() / 2 * static_cast<float>(r) / static_cast<float>(rings);
     normals.push_back({std::cos(phi), std::sin(phi)});
     profile.push_back(normals.back() * radius);
   }
@@ -159,12 +159,12 @@ void MeshBuilder::AddCapsule(float radius, float height, int segments, int rings
   const float half = std::max(height * 0.5f - radius, 0.0f);
   std::vector<glm::vec2> profile, normals;
   for (int r = 0; r <= rings; ++r) {  // bottom cap, pole to equator
-    const float phi = -kPi / 2 + kPi / 2 * static_cast<float>(r) / static_cast<float>(rings);
+    const float phi = -glm::pi<float>() / 2 + glm::pi<float>() / 2 * static_cast<float>(r) / static_cast<float>(rings);
     normals.push_back({std::cos(phi), std::sin(phi)});
     profile.push_back(normals.back() * radius + glm::vec2(0, -half));
   }
   for (int r = 0; r <= rings; ++r) {  // top cap, equator to pole
-    const float phi = kPi / 2 * static_cast<float>(r) / static_cast<float>(rings);
+    const float phi = glm::pi<float>() / 2 * static_cast<float>(r) / static_cast<float>(rings);
     normals.push_back({std::cos(phi), std::sin(phi)});
     profile.push_back(normals.back() * radius + glm::vec2(0, half));
   }
@@ -218,7 +218,7 @@ void MeshBuilder::AddRing(float innerRadius, float outerRadius, int segments) {
   const std::uint32_t first = static_cast<std::uint32_t>(positions_.size());
   for (int s = 0; s <= segments; ++s) {
     const float t = static_cast<float>(s) / static_cast<float>(segments);
-    const float a = 2.0f * kPi * t;
+    const float a = 2.0f * glm::pi<float>() * t;
     const glm::vec3 dir(std::cos(a), 0, std::sin(a));
     Vertex(dir * innerRadius, {0, 1, 0}, {t, 0});
     Vertex(dir * outerRadius, {0, 1, 0}, {t, 1});
@@ -233,7 +233,7 @@ void MeshBuilder::AddTorus(float radius, float tubeRadius, int segments, int sid
   sides = AtLeast(sides, 3);
   std::vector<glm::vec2> profile, normals;
   for (int i = 0; i <= sides; ++i) {
-    const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+    const float a = 2.0f * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(sides);
     normals.push_back({std::cos(a), std::sin(a)});
     profile.push_back(glm::vec2(radius, 0) + normals.back() * tubeRadius);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -16,7 +17,6 @@ namespace engine {
 
 namespace {
 constexpr float kGravity = 9.81f;
-constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 void ParticleBurst::Describe(TypeBuilder<ParticleBurst>& t) {
@@ -155,7 +155,7 @@ void ParticleSystem::Spawn(int count) {
       }
       case ParticleSystemShapeType::Cone:
       case ParticleSystemShapeType::Circle: {
-        const float a = random_.Range(0.0f, 2.0f * kPi);
+        const float a = random_.Range(0.0f, 2.0f * glm::pi<float>());
         const float r = std::sqrt(random_.Value());
         const glm::vec3 radial(std::cos(a), 0, std::sin(a));
         pos = radial * (r * shapeRadius_);

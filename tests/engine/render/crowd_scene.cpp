@@ -13,7 +13,7 @@ namespace engine::test {
 
 namespace {
 
-std::shared_ptr<Material> Toon(Color c, std::shared_ptr<Texture> ramp = nullptr) {
+std::shared_ptr<Material> CrowdMaterial(Color c, std::shared_ptr<Texture> ramp = nullptr) {
   auto m = std::make_shared<Material>(Shader::Find("Toon"));
   m->SetMainColor(c);
   if (ramp) m->SetTexture("_DiffuseRampTex", std::move(ramp));
@@ -45,11 +45,11 @@ CrowdScene CrowdScene::Build(Scene& scene, int barCount, int characterCount) {
   sun->GetTransform()->SetEulerAngles({45, -40, 0});
   sun->AddComponent<Light>();
 
-  Place(scene, MeshBuilder::Box({12, 0.2f, 16}), Toon(Color(0.56f, 0.83f, 0.69f)), {0, -0.1f, 0})
+  Place(scene, MeshBuilder::Box({12, 0.2f, 16}), CrowdMaterial(Color(0.56f, 0.83f, 0.69f)), {0, -0.1f, 0})
       ->SetCastShadows(false);
   auto wallX = MeshBuilder::Box({0.5f, 0.8f, 16.5f});
   auto wallZ = MeshBuilder::Box({12.5f, 0.8f, 0.5f});
-  auto wall = Toon(Color(0.95f, 0.56f, 0.47f));
+  auto wall = CrowdMaterial(Color(0.95f, 0.56f, 0.47f));
   Place(scene, wallX, wall, {-6.25f, 0.4f, 0});
   Place(scene, wallX, wall, {6.25f, 0.4f, 0});
   Place(scene, wallZ, wall, {0, 0.4f, 8.25f});
@@ -58,7 +58,7 @@ CrowdScene CrowdScene::Build(Scene& scene, int barCount, int characterCount) {
   const glm::vec3 bases[2] = {{-3.5f, 0.03f, -5.5f}, {3.5f, 0.03f, 5.5f}};
   const Color teamColor[2] = {Color(0.24f, 0.49f, 1.0f), Color(1.0f, 0.31f, 0.42f)};
   for (int t = 0; t < 2; ++t) {
-    Place(scene, plate, Toon(teamColor[t]), bases[t])->SetCastShadows(false);
+    Place(scene, plate, CrowdMaterial(teamColor[t]), bases[t])->SetCastShadows(false);
     GameObject* fx = scene.CreateGameObject("Sparkle");
     fx->GetTransform()->SetPosition(bases[t]);
     auto* ps = fx->AddComponent<ParticleSystem>();
@@ -72,7 +72,7 @@ CrowdScene CrowdScene::Build(Scene& scene, int barCount, int characterCount) {
   MeshBuilder ingot;
   ingot.AddTaperedBox({0.56f, 0.28f}, {0.42f, 0.17f}, 0.18f);
   auto barMesh = ingot.Build("GoldBar");
-  auto gold = Toon(Color(1.0f, 0.77f, 0.2f));
+  auto gold = CrowdMaterial(Color(1.0f, 0.77f, 0.2f));
   gold->SetFloat("_Glossiness", 0.75f);
   auto ghost = std::make_shared<Material>(Shader::Find("Transparent"));
   ghost->SetMainColor(Color(1.0f, 0.85f, 0.4f, 0.35f));
@@ -91,11 +91,11 @@ CrowdScene CrowdScene::Build(Scene& scene, int barCount, int characterCount) {
                                          MeshBuilder::Cylinder(0.32f, 0.25f)};
   // Skins: None and three hats, each with its own body material.
   std::shared_ptr<Material> skins[4];
-  for (auto& s : skins) s = Toon(Color::White());
+  for (auto& s : skins) s = CrowdMaterial(Color::White());
   skins[1]->SetFloat("_RimStrength", 0.3f);
   skins[2]->SetFloat("_Glossiness", 0.2f);
   skins[3]->SetFloat("_RimStrength", 0.05f);
-  auto hatMaterial = Toon(Color(0.95f, 0.9f, 0.8f));
+  auto hatMaterial = CrowdMaterial(Color(0.95f, 0.9f, 0.8f));
   const std::shared_ptr<Texture> ramps[2] = {
       Texture::Ramp("BlueRamp", {Color(0.2f, 0.25f, 0.45f), Color(0.55f, 0.6f, 0.75f), Color(0.75f, 0.75f, 0.8f)}),
       Texture::Ramp("RedRamp", {Color(0.45f, 0.2f, 0.25f), Color(0.75f, 0.55f, 0.6f), Color(0.8f, 0.75f, 0.75f)})};

@@ -167,4 +167,29 @@ std::vector<std::shared_ptr<Shader>> MakeBuiltinShaders() {
   return out;
 }
 
+const char* const kOverlayVertexSource = R"(#version 300 es
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec2 a_Uv;
+layout(location = 2) in vec4 a_Color;
+uniform mat4 u_Projection;
+out vec2 v_Uv;
+out vec4 v_Color;
+void main() {
+  v_Uv = a_Uv;
+  v_Color = a_Color;
+  gl_Position = u_Projection * vec4(a_Position, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragmentSource = R"(#version 300 es
+precision mediump float;
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D u_Texture;
+out vec4 o_Color;
+void main() {
+  o_Color = v_Color * texture(u_Texture, v_Uv);
+}
+)";
+
 }  // namespace engine

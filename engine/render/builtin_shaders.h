@@ -13,6 +13,11 @@ namespace engine {
 // u_RampRows (rows in the ramp atlas).
 std::vector<std::shared_ptr<Shader>> MakeBuiltinShaders();
 
+// 2-D quads with a texture and a vertex colour (canvases, the debug overlay): inputs 0 position (pixels),
+// 1 uv, 2 colour; uniforms u_Projection, u_Texture.
+extern const char* const kOverlayVertexSource;
+extern const char* const kOverlayFragmentSource;
+
 // The planar shadow pass: u_ViewProj, u_ShadowProjection (flattens onto the ground), u_ShadowColor.
 extern const char* const kShadowVertexSource;
 extern const char* const kShadowFragmentSource;

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/render/builtin_resources.h"
 #include "engine/render/builtin_shaders.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
@@ -74,52 +75,6 @@ struct GpuProgram final : GpuResource {
     if (GraphicsDevice::IsCurrentGeneration(generation) && id) glDeleteProgram(id);
   }
 };
-
-GLuint Compile(GLenum type, const char* source, std::string_view what, std::string& log) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    GLsizei n = 0;
-    glGetShaderInfoLog(s, sizeof(buf), &n, buf);
-    log = std::string(what) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-          " shader: " + std::string(buf, static_cast<std::size_t>(n));
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string_view name) {
-  std::string log;
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, name, log);
-  GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, name, log) : 0;
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    Log::Error("shader \"" + std::string(name) + "\" does not compile: " + log);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buf[2048];
-    GLsizei n = 0;
-    glGetProgramInfoLog(p, sizeof(buf), &n, buf);
-    Log::Error("shader \"" + std::string(name) + "\" does not link: " + std::string(buf, static_cast<std::size_t>(n)));
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 void FindFrameUniforms(GpuProgram& g) {
   g.viewProj = glGetUniformLocation(g.id, "u_ViewProj");
@@ -278,7 +233,7 @@ GpuProgram& GraphicsDevice::State::ProgramOf(const Shader& s) {
   if (g && g->generation == generation) return *g;
   auto made = std::make_unique<GpuProgram>();
   made->generation = generation;
-  made->id = Link(s.VertexSource().c_str(), s.FragmentSource().c_str(), s.Name());
+  made->id = LinkProgram(s.VertexSource().c_str(), s.FragmentSource().c_str(), s.Name());
   made->failed = made->id == 0;
   if (!made->failed) {
     FindFrameUniforms(*made);
@@ -395,7 +350,7 @@ GraphicsDevice::GraphicsDevice() : state_(std::make_unique<State>()), generation
   description_ = std::string(version ? version : "unknown GL") + " (" + (renderer ? renderer : "unknown") + ")";
   glGenBuffers(1, &state_->instanceBuffer);
   state_->shadow.generation = generation_;
-  state_->shadow.id = Link(kShadowVertexSource, kShadowFragmentSource, "shadow");
+  state_->shadow.id = LinkProgram(kShadowVertexSource, kShadowFragmentSource, "shadow");
   state_->shadow.failed = state_->shadow.id == 0;
   if (!state_->shadow.failed) FindFrameUniforms(state_->shadow);
   // Our world is left-handed (+z forward) and the view flips z, so front faces wind clockwise.

@@ -8,6 +8,8 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/builtin_shaders.h"
+#include "engine/render/gl_program.h"
 
 namespace engine {
 
@@ -25,47 +27,6 @@ const KeyCode kWatchedKeys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode:
                                 KeyCode::Space,     KeyCode::Return,    KeyCode::Escape,     KeyCode::A,
                                 KeyCode::C,         KeyCode::V,         KeyCode::X,          KeyCode::Y,
                                 KeyCode::Z};
-
-const char* const kVertex = R"(#version 300 es
-layout(location = 0) in vec2 a_Position;
-layout(location = 1) in vec2 a_Uv;
-layout(location = 2) in vec4 a_Color;
-uniform mat4 u_Projection;
-out vec2 v_Uv;
-out vec4 v_Color;
-void main() {
-  v_Uv = a_Uv;
-  v_Color = a_Color;
-  gl_Position = u_Projection * vec4(a_Position, 0.0, 1.0);
-}
-)";
-
-const char* const kFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_Uv;
-in vec4 v_Color;
-uniform sampler2D u_Texture;
-out vec4 o_Color;
-void main() {
-  o_Color = v_Color * texture(u_Texture, v_Uv);
-}
-)";
-
-GLuint CompileStage(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetShaderInfoLog(s, sizeof(buf), nullptr, buf);
-    Log::Error(std::string("debug overlay shader: ") + buf);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -150,18 +111,11 @@ void ImGuiPass::Feed(const Input& input, glm::ivec2 size, float deltaTime) {
 
   if (!gpu_) {
     gpu_ = std::make_unique<Gpu>();
-    GLuint v = CompileStage(GL_VERTEX_SHADER, kVertex);
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, kFragment);
-    if (v && f) {
-      gpu_->program = glCreateProgram();
-      glAttachShader(gpu_->program, v);
-      glAttachShader(gpu_->program, f);
-      glLinkProgram(gpu_->program);
+    gpu_->program = LinkProgram(kOverlayVertexSource, kOverlayFragmentSource, "debug overlay");
+    if (gpu_->program) {
       gpu_->projection = glGetUniformLocation(gpu_->program, "u_Projection");
       gpu_->texture = glGetUniformLocation(gpu_->program, "u_Texture");
     }
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
     glGenVertexArrays(1, &gpu_->vao);
     glGenBuffers(1, &gpu_->vbo);
     glGenBuffers(1, &gpu_->ibo);

@@ -9,6 +9,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
+#include "engine/render/builtin_shaders.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_batcher.h"
@@ -18,45 +20,6 @@
 namespace engine {
 
 namespace {
-
-const char* const kVertex = R"(#version 300 es
-layout(location = 0) in vec2 a_Position;
-layout(location = 1) in vec2 a_Uv;
-layout(location = 2) in vec4 a_Color;
-uniform mat4 u_Projection;
-out vec2 v_Uv;
-out vec4 v_Color;
-void main() {
-  v_Uv = a_Uv;
-  v_Color = a_Color;
-  gl_Position = u_Projection * vec4(a_Position, 0.0, 1.0);
-}
-)";
-
-const char* const kFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_Uv;
-in vec4 v_Color;
-uniform sampler2D u_Texture;
-out vec4 o_Color;
-void main() {
-  o_Color = v_Color * texture(u_Texture, v_Uv);
-}
-)";
-
-GLuint Compile(GLenum type, const char* source) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("UI shader: ") + log);
-  }
-  return s;
-}
 
 void SetSampling(GLint filter) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -80,14 +43,7 @@ struct CanvasRenderer::Gpu {
   std::unordered_map<const Object*, SpriteTexture> sprites;
 
   Gpu() {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program = LinkProgram(kOverlayVertexSource, kOverlayFragmentSource, "UI canvas");
     projection = glGetUniformLocation(program, "u_Projection");
     sampler = glGetUniformLocation(program, "u_Texture");
     glGenVertexArrays(1, &vao);

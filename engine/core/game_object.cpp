@@ -50,7 +50,11 @@ void GameObject::SetActive(bool active) {
   activeSelf_ = active;
   const bool was = activeInHierarchy_;
   RefreshActiveInHierarchy();
-  if (!scene_ || was == activeInHierarchy_) return;
+  DeliverActivationChange(was);
+}
+
+void GameObject::DeliverActivationChange(bool wasActiveInHierarchy) {
+  if (!scene_ || wasActiveInHierarchy == activeInHierarchy_) return;
   if (activeInHierarchy_) {
     scene_->ActivateTree(this);
   } else {
@@ -89,12 +93,7 @@ void GameObject::MoveUnder(GameObject* parent) {
     scene_->roots_.push_back(std::move(self));
   }
   RefreshActiveInHierarchy();
-  if (!scene_ || was == activeInHierarchy_) return;
-  if (activeInHierarchy_) {
-    scene_->ActivateTree(this);
-  } else {
-    scene_->DeactivateTree(this);
-  }
+  DeliverActivationChange(was);
 }
 
 GameObject* GameObject::AppendDetachedChild(std::unique_ptr<GameObject> child) {

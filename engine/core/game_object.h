@@ -117,6 +117,8 @@ class GameObject final : public Object {
   // The list that owns this object: its parent's children or its scene's roots; null when detached.
   std::vector<std::unique_ptr<GameObject>>* SiblingList();
   void RefreshActiveInHierarchy();
+  // After the flags were refreshed: enables or disables the subtree when its activity changed.
+  void DeliverActivationChange(bool wasActiveInHierarchy);
 
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;

@@ -17,7 +17,7 @@
 #include "game/app/scheduler.h"
 #include "game/app/scheduler_manager.h"
 #include "game/app/simple_manager.h"
-#include "game/gameplay/touch_manager.h"
+#include "game/gameplay/gameplay_types.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/persistence/statistics_manager.h"
 #include "game/persistence/statistics_settings.h"
@@ -26,7 +26,7 @@
 #include "game/platform/kx_memory_warning_manager.h"
 #include "game/platform/kx_system_popup_manager.h"
 #include "game/platform/kx_vibration_manager.h"
-#include "game/progression/levels_manager.h"
+#include "game/progression/progression_types.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/screen_controller.h"
 #include "game/util/build_info.h"
@@ -74,8 +74,8 @@ void RegisterGameTypes() {
   // The managers of later subsystems.
   TypeOf<GuiManager>();
   TypeOf<ScreenController>();
-  TypeOf<TouchManager>();
-  TypeOf<LevelsManager>();
+  RegisterGameplayTypes();
+  RegisterProgressionTypes();
 }
 
 void ResetGameClassState() {

@@ -4,6 +4,7 @@ namespace game {
 
 void GuiManager::Describe(engine::TypeBuilder<GuiManager>& t) {
   t.Field("screenController", &GuiManager::screenController);
+  t.Field("inGame", &GuiManager::inGame);
 }
 
 }  // namespace game

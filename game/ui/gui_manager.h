@@ -12,8 +12,11 @@ namespace game {
 class GuiManager final : public AlwaysExistingManager<GuiManager> {
  public:
   engine::Ref<ScreenController> screenController;  // designer data
+  engine::Ref<engine::Transform> inGame;           // designer data: the overlay of names over the match
 
   ScreenController* Screens() const { return screenController.Get(); }
+  // The overlay that floats names and announcers over the match; none without one.
+  engine::Transform* InGame() const { return inGame.Get(); }
 
   static void Describe(engine::TypeBuilder<GuiManager>& t);
 };

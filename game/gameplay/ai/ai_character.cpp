@@ -1,0 +1,315 @@
+#include "game/gameplay/ai/ai_character.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/nav/nav_mesh_surface.h"
+#include "game/app/content_storage.h"
+#include "game/app/object_creator.h"
+#include "game/gameplay/flat_vector.h"
+#include "game/gameplay/game_config.h"
+#include "game/gameplay/gold_bar.h"
+#include "game/gameplay/gold_holder.h"
+#include "game/gameplay/gold_pile.h"
+#include "game/gameplay/team_base.h"
+#include "game/gameplay/team_circle.h"
+#include "game/progression/levels_manager.h"
+
+namespace game {
+
+namespace {
+
+// A bar is worth walking to once it shows; hidden bars still count for the match's total.
+bool Visible(const GoldBar* bar) { return bar && bar->IsHeld() && bar->GetGameObject()->ActiveSelf(); }
+
+int VisibleCount(const IGoldHolder& holder) {
+  int n = 0;
+  for (const GoldBar* bar : holder.Gold()) n += Visible(bar) ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+void AiCharacter::Awake() {
+  Character::Awake();
+  pilesWeights = &GameConfig::Instance()->PilesDistanceDependentWeights();
+  LevelsManager* levels = LevelsManager::InstanceIfExist();
+  nickname = levels ? levels->RandomNickname() : LevelsManager::DefaultNickname;
+  points.reserve(32);
+  path.corners.reserve(32);
+}
+
+void AiCharacter::CreateCircle(bool isInPlayerTeam) {
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CommonPrefabType::TeamCircle);
+  if (auto* circle = ObjectCreator::CreateObject<TeamCircle>(tmpl.get(), GetGameObject(), false, true))
+    circle->SetCircle(isInPlayerTeam);
+}
+
+void AiCharacter::StartSimulation(const std::vector<GoldPile*>& piles, TeamBase* otherBase) {
+  goldPiles = piles;
+  enemyBase = otherBase;
+  candidates.reserve(piles.size());
+  path.Clear();
+  SetCurrentState(State::CollectingGold);
+  StartMovement();
+}
+
+GoldBar* AiCharacter::TargetGoldBar() const { return engine::IsAlive(targetGoldBar) ? targetGoldBar.Get() : nullptr; }
+
+void AiCharacter::SetCurrentState(State state) {
+  if (currentState == State::GameFinish) return;
+  currentState = state;
+  targetHolder = nullptr;
+  targetGoldBar.Reset();
+  if (state == State::ReturningToBase) {
+    if (StoreIfHome()) return;
+    CalculatePathToBase();
+  } else if (state == State::CollectingGold) {
+    FindNewGoldHolder();
+    CalculatePathToBar();
+  }
+}
+
+// [SECTION] choosing what to collect
+
+void AiCharacter::FindNewGoldHolder() {
+  if (!IsSimulating()) return;
+  const GameConfig& config = *GameConfig::Instance();
+  int s = 0;
+  for (const GoldPile* pile : goldPiles) s += VisibleCount(*pile);
+  const int e = enemyBase ? VisibleCount(*enemyBase) : 0;
+  engine::Random& random = engine::Random::Shared();
+  const float r =
+      random.Range(0.0f, config.EnemyBaseWeightMultiplier() * static_cast<float>(e) + static_cast<float>(s));
+  IGoldHolder* holder = enemyBase;
+  if (r < static_cast<float>(s)) {
+    const glm::vec3 pos = GetTransform()->Position();
+    candidates.clear();
+    for (GoldPile* pile : goldPiles) {
+      if (VisibleCount(*pile) < std::max(config.MinGoldInPileToTarget(), 1)) continue;
+      const glm::vec3 d = pile->GetTransform()->Position() - pos;
+      candidates.emplace_back(glm::dot(d, d), pile);
+    }
+    if (!candidates.empty()) {
+      // Equal distances keep the level's pile order.
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      const std::vector<int>& weights = *pilesWeights;
+      auto weight = [&weights](std::size_t i) {
+        return weights.empty() ? 0 : weights[std::min(i, weights.size() - 1)];
+      };
+      int total = 0;
+      for (std::size_t i = 0; i < candidates.size(); ++i) total += weight(i);
+      int k = total > 0 ? random.Range(0, total) : 0;
+      GoldPile* chosen = nullptr;
+      for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (k < weight(i)) {
+          chosen = candidates[i].second;
+          break;
+        }
+        k -= weight(i);
+      }
+      if (!chosen) chosen = random.Pick(candidates)->second;
+      holder = chosen;
+    }
+  }
+  targetHolder = holder;
+  targetGoldBar.Reset();
+  if (!holder) return;
+  const int visible = VisibleCount(*holder);
+  if (visible == 0) return;
+  int pick = random.Range(0, visible);
+  for (GoldBar* bar : holder->Gold()) {
+    if (!Visible(bar)) continue;
+    if (pick-- == 0) {
+      targetGoldBar.Reset(bar);
+      break;
+    }
+  }
+}
+
+bool AiCharacter::FindNewBarTarget(bool shouldSearchForNewPiles) {
+  targetGoldBar.Reset();
+  if (targetHolder) {
+    const GameConfig& config = *GameConfig::Instance();
+    const float radiusSqr = config.GoldSearchZoneRadius() * config.GoldSearchZoneRadius();
+    const glm::vec3 pos = GetTransform()->Position();
+    for (GoldBar* bar : targetHolder->Gold()) {
+      if (!Visible(bar)) continue;
+      if (HorizontalDistanceSqr(bar->GetTransform()->Position(), pos) < radiusSqr) {
+        targetGoldBar.Reset(bar);
+        break;
+      }
+    }
+  }
+  const bool found = targetGoldBar.IsSet();
+  if (found || !shouldSearchForNewPiles) return found;
+  FindNewGoldHolder();
+  return true;
+}
+
+// [SECTION] paths
+
+void AiCharacter::CalculatePathTo(const glm::vec3& end) {
+  points.clear();
+  currentPathPoint = 1;
+  engine::NavMeshSurface* surface = GetScene() ? engine::NavMeshSurface::Current(*GetScene()) : nullptr;
+  if (!surface) return;
+  const glm::vec3 start = GetTransform()->Position();
+  if (!surface->CalculatePath(start, end, path)) return;
+  points.assign(path.corners.begin(), path.corners.end());
+}
+
+void AiCharacter::CalculatePathToBar() {
+  GoldBar* bar = TargetGoldBar();
+  if (!bar) {
+    points.clear();
+    return;
+  }
+  glm::vec3 end = bar->GetTransform()->Position();
+  end.y = 0;
+  CalculatePathTo(end);
+}
+
+glm::vec3 AiCharacter::HomePoint() const {
+  const glm::vec3 pos = GetTransform()->Position();
+  const TeamBase* base = teamBase.Get();
+  if (!base) return pos;
+  // Within the base's width, so a base that does not reach the character's x still gets walked into.
+  return glm::vec3(base->StoreX(pos.x), pos.y, base->GetTransform()->Position().z);
+}
+
+void AiCharacter::CalculatePathToBase() { CalculatePathTo(HomePoint()); }
+
+bool AiCharacter::IsInsideOwnBase() const {
+  const TeamBase* base = teamBase.Get();
+  return base && base->ContainsXZ(GetTransform()->Position());
+}
+
+bool AiCharacter::StoreIfHome() {
+  if (collectedGoldCount == 0 || isDisabled || !IsInsideOwnBase()) return false;
+  StoreGoldOnBase();
+  return true;
+}
+
+// [SECTION] gold
+
+void AiCharacter::CollectGold(GoldBar* bar) {
+  IGoldHolder* holder = bar->Holder();
+  Character::CollectGold(bar);
+  // Before the match starts (a bar pushed into a waiting character) there is nothing to plan.
+  if (!IsSimulating()) return;
+  if (collectedGoldCount != MaxGold) {
+    targetHolder = holder;
+    if (FindNewBarTarget(collectedGoldCount < GameConfig::Instance()->MinCollectedGoldToReturnToBase())) {
+      CalculatePathToBar();
+      return;
+    }
+  }
+  SetCurrentState(State::ReturningToBase);
+}
+
+void AiCharacter::AddGold(int addedGoldCount) {
+  Character::AddGold(addedGoldCount);
+  if (collectedGoldCount >= MaxGold && IsSimulating() && currentState != State::ReturningToBase)
+    SetCurrentState(State::ReturningToBase);
+}
+
+void AiCharacter::RemoveAllGold() {
+  Character::RemoveAllGold();
+  if (IsSimulating()) SetCurrentState(State::CollectingGold);
+}
+
+void AiCharacter::RecoverFromPush() {
+  Character::RecoverFromPush();
+  if (IsSimulating()) SetCurrentState(State::CollectingGold);
+}
+
+void AiCharacter::FinishGame() {
+  Character::FinishGame();
+  if (currentState != State::GameFinish) {
+    currentState = State::GameFinish;
+    targetHolder = nullptr;
+    targetGoldBar.Reset();
+  }
+}
+
+// [SECTION] moving
+
+void AiCharacter::OnUpdate(float deltaTime) {
+  Character::OnUpdate(deltaTime);
+  if (!IsSimulating()) return;
+  const float dt = GetScene()->GetTime().FixedDeltaTime();
+  const glm::vec3 pos = GetTransform()->Position();
+
+  if (HasPath()) {
+    const glm::vec3 p = points[static_cast<std::size_t>(currentPathPoint)];
+    const glm::vec3 q = points[static_cast<std::size_t>(currentPathPoint - 1)];
+    const glm::vec3 d1 = glm::length(p - pos) > 1e-6f ? glm::normalize(p - pos) : glm::vec3(0.0f);
+    const glm::vec3 d2 = glm::length(p - q) > 1e-6f ? glm::normalize(p - q) : glm::vec3(0.0f);
+    glm::vec3 diff = d1 - d2;
+    diff.y = 0;
+    const float dev = glm::dot(diff, diff);
+    if (currentState == State::CollectingGold) {
+      if (!TargetGoldBar()) {
+        FindNewBarTarget(true);
+        CalculatePathToBar();
+      } else if (dev > MinDirectionDifferenceToRecalculateSqr) {
+        CalculatePathToBar();
+      }
+    } else if (dev > MinDirectionDifferenceToRecalculateSqr) {
+      CalculatePathToBase();
+    }
+  } else if (currentState == State::CollectingGold) {
+    // Nothing to walk to yet: look again (bars appear, others store theirs).
+    if (!TargetGoldBar()) FindNewBarTarget(true);
+    CalculatePathToBar();
+  } else if (!StoreIfHome()) {
+    CalculatePathToBase();
+  }
+  GoldBar* tb = TargetGoldBar();
+  glm::vec3 tp = tb ? tb->GetTransform()->Position() : glm::vec3(0);
+  std::fprintf(stderr,
+               "%s st=%d pos=(%.2f,%.2f) pts=%zu cp=%d gold=%d speed=%.1f dis=%d tgt=(%.2f,%.2f,%.2f) act=%d trig=%d\n",
+               nickname.c_str(), (int)currentState, pos.x, pos.z, points.size(), currentPathPoint, collectedGoldCount,
+               speed, (int)isDisabled, tp.x, tp.y, tp.z, tb ? (int)tb->GetGameObject()->ActiveInHierarchy() : -1,
+               goldCollectionTrigger ? (int)goldCollectionTrigger->GetGameObject()->ActiveInHierarchy() : -1);
+}
+if (!HasPath()) return;
+
+const glm::vec3 target = points[static_cast<std::size_t>(currentPathPoint)];
+// Turn: the facing turns toward the next corner, the body follows at its own rate.
+engine::Transform* t = GetTransform();
+const glm::vec3 facing = t->Right();
+const glm::vec3 h =
+    RotateTowardsHorizontal(facing, target - pos, GameConfig::Instance()->CharacterRotationSpeed() * dt * kDegToRad);
+const glm::quat wanted = engine::Transform::Euler(glm::vec3(0, YawOf(h), 0));
+const glm::quat current = t->Rotation();
+const float maxDegrees = GameConfig::Instance()->AiCharacterRotationSpeed() * dt;
+const float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * wanted)));
+const glm::quat turned =
+    angle <= maxDegrees || angle < 1e-4f ? wanted : glm::slerp(current, wanted, maxDegrees / angle);
+if (engine::Rigidbody* rb = body.Get()) {
+  rb->MoveRotation(turned);
+  glm::vec3 to = target - pos;
+  to.y = 0;
+  const float dist = glm::length(to);
+  const float stepLength = std::min(speed * dt, dist);
+  rb->MovePosition(dist > 1e-6f ? pos + to / dist * stepLength : pos);
+}
+
+if (HorizontalDistanceSqr(pos, target) < MaxDistanceToTargetPoint) {
+  if (currentPathPoint < static_cast<int>(points.size()) - 1) {
+    ++currentPathPoint;
+  } else if (currentState == State::CollectingGold && collectedGoldCount < MaxGold) {
+    FindNewBarTarget(true);
+    CalculatePathToBar();
+  } else if (currentState == State::ReturningToBase && !StoreIfHome()) {
+    CalculatePathToBase();
+  }
+}
+}
+
+}  // namespace game

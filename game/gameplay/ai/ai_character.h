@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/enum_names.h"
+#include "engine/nav/nav_mesh_path.h"
+#include "game/gameplay/character.h"
+
+namespace game {
+
+class GoldPile;
+class IGoldHolder;
+
+// A computer-controlled character. Collecting, it picks a holder (a pile, or the other team's base
+// to take stored bars back), walks a navigation path to one of its bars and after each pickup takes
+// another bar close by, looks for a new holder, or heads home; at home storing sends it collecting
+// again.
+class AiCharacter final : public Character {
+ public:
+  enum class State : int { None = 0, CollectingGold = 1, ReturningToBase = 2, GameFinish = 3 };
+
+  static constexpr float MinDirectionDifferenceToRecalculateSqr = 0.0064f;
+  static constexpr float MaxDistanceToTargetPoint = 0.01f;
+
+  std::string Nickname() const override { return nickname; }
+  void AddGold(int addedGoldCount) override;
+  void RemoveAllGold() override;
+  void FinishGame() override;
+  void RecoverFromPush() override;
+  void OnUpdate(float deltaTime) override;
+  void CollectGold(GoldBar* bar) override;
+
+  State CurrentState() const { return currentState; }
+  void SetCurrentState(State state);
+  void CreateCircle(bool isInPlayerTeam);
+  void StartSimulation(const std::vector<GoldPile*>& piles, TeamBase* otherBase);
+  bool FindNewBarTarget(bool shouldSearchForNewPiles);
+  void FindNewGoldHolder();
+  void CalculatePathToBar();
+  void CalculatePathToBase();
+
+  IGoldHolder* TargetHolder() const { return targetHolder; }
+  GoldBar* TargetGoldBar() const;
+  const std::vector<glm::vec3>& Points() const { return points; }
+  int CurrentPathPoint() const { return currentPathPoint; }
+
+  void Awake() override;
+
+  static void Describe(engine::TypeBuilder<AiCharacter>& t) { t.Base<Character>(); }
+
+ private:
+  bool IsSimulating() const { return currentState == State::CollectingGold || currentState == State::ReturningToBase; }
+  bool HasPath() const { return currentPathPoint >= 1 && currentPathPoint < static_cast<int>(points.size()); }
+  void CalculatePathTo(const glm::vec3& end);
+  // The point of the own base to walk to: level with the character, inside the base's width.
+  glm::vec3 HomePoint() const;
+  bool IsInsideOwnBase() const;
+  // Gold carried into the base without a trigger entry (already inside when heading home).
+  bool StoreIfHome();
+
+  std::vector<GoldPile*> goldPiles;
+  TeamBase* enemyBase = nullptr;
+  State currentState = State::None;
+  IGoldHolder* targetHolder = nullptr;
+  engine::Ref<GoldBar> targetGoldBar;
+  engine::NavMeshPath path;
+  std::vector<glm::vec3> points;
+  int currentPathPoint = 0;
+  const std::vector<int>* pilesWeights = nullptr;
+  std::string nickname;
+  // Scratch for the holder choice, kept so choosing allocates nothing.
+  std::vector<std::pair<float, GoldPile*>> candidates;
+};
+
+constexpr auto EnumEntries(AiCharacter::State) {
+  using S = AiCharacter::State;
+  using E = engine::EnumEntry<S>;
+  return std::array{E{"None", S::None}, E{"CollectingGold", S::CollectingGold},
+                    E{"ReturningToBase", S::ReturningToBase}, E{"GameFinish", S::GameFinish}};
+}
+
+}  // namespace game

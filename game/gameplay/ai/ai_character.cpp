@@ -269,47 +269,39 @@ void AiCharacter::OnUpdate(float deltaTime) {
   } else if (!StoreIfHome()) {
     CalculatePathToBase();
   }
-  GoldBar* tb = TargetGoldBar();
-  glm::vec3 tp = tb ? tb->GetTransform()->Position() : glm::vec3(0);
-  std::fprintf(stderr,
-               "%s st=%d pos=(%.2f,%.2f) pts=%zu cp=%d gold=%d speed=%.1f dis=%d tgt=(%.2f,%.2f,%.2f) act=%d trig=%d\n",
-               nickname.c_str(), (int)currentState, pos.x, pos.z, points.size(), currentPathPoint, collectedGoldCount,
-               speed, (int)isDisabled, tp.x, tp.y, tp.z, tb ? (int)tb->GetGameObject()->ActiveInHierarchy() : -1,
-               goldCollectionTrigger ? (int)goldCollectionTrigger->GetGameObject()->ActiveInHierarchy() : -1);
-}
-if (!HasPath()) return;
+  if (!HasPath()) return;
 
-const glm::vec3 target = points[static_cast<std::size_t>(currentPathPoint)];
-// Turn: the facing turns toward the next corner, the body follows at its own rate.
-engine::Transform* t = GetTransform();
-const glm::vec3 facing = t->Right();
-const glm::vec3 h =
-    RotateTowardsHorizontal(facing, target - pos, GameConfig::Instance()->CharacterRotationSpeed() * dt * kDegToRad);
-const glm::quat wanted = engine::Transform::Euler(glm::vec3(0, YawOf(h), 0));
-const glm::quat current = t->Rotation();
-const float maxDegrees = GameConfig::Instance()->AiCharacterRotationSpeed() * dt;
-const float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * wanted)));
-const glm::quat turned =
-    angle <= maxDegrees || angle < 1e-4f ? wanted : glm::slerp(current, wanted, maxDegrees / angle);
-if (engine::Rigidbody* rb = body.Get()) {
-  rb->MoveRotation(turned);
-  glm::vec3 to = target - pos;
-  to.y = 0;
-  const float dist = glm::length(to);
-  const float stepLength = std::min(speed * dt, dist);
-  rb->MovePosition(dist > 1e-6f ? pos + to / dist * stepLength : pos);
-}
-
-if (HorizontalDistanceSqr(pos, target) < MaxDistanceToTargetPoint) {
-  if (currentPathPoint < static_cast<int>(points.size()) - 1) {
-    ++currentPathPoint;
-  } else if (currentState == State::CollectingGold && collectedGoldCount < MaxGold) {
-    FindNewBarTarget(true);
-    CalculatePathToBar();
-  } else if (currentState == State::ReturningToBase && !StoreIfHome()) {
-    CalculatePathToBase();
+  const glm::vec3 target = points[static_cast<std::size_t>(currentPathPoint)];
+  // Turn: the facing turns toward the next corner, the body follows at its own rate.
+  engine::Transform* t = GetTransform();
+  const glm::vec3 facing = t->Right();
+  const glm::vec3 h =
+      RotateTowardsHorizontal(facing, target - pos, GameConfig::Instance()->CharacterRotationSpeed() * dt * kDegToRad);
+  const glm::quat wanted = engine::Transform::Euler(glm::vec3(0, YawOf(h), 0));
+  const glm::quat current = t->Rotation();
+  const float maxDegrees = GameConfig::Instance()->AiCharacterRotationSpeed() * dt;
+  const float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * wanted)));
+  const glm::quat turned =
+      angle <= maxDegrees || angle < 1e-4f ? wanted : glm::slerp(current, wanted, maxDegrees / angle);
+  if (engine::Rigidbody* rb = body.Get()) {
+    rb->MoveRotation(turned);
+    glm::vec3 to = target - pos;
+    to.y = 0;
+    const float dist = glm::length(to);
+    const float stepLength = std::min(speed * dt, dist);
+    rb->MovePosition(dist > 1e-6f ? pos + to / dist * stepLength : pos);
   }
-}
+
+  if (HorizontalDistanceSqr(pos, target) < MaxDistanceToTargetPoint) {
+    if (currentPathPoint < static_cast<int>(points.size()) - 1) {
+      ++currentPathPoint;
+    } else if (currentState == State::CollectingGold && collectedGoldCount < MaxGold) {
+      FindNewBarTarget(true);
+      CalculatePathToBar();
+    } else if (currentState == State::ReturningToBase && !StoreIfHome()) {
+      CalculatePathToBase();
+    }
+  }
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/gameplay/ai/ai_character.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,7 @@
 #include "game/gameplay/gold_bar.h"
 #include "game/gameplay/gold_holder.h"
 #include "game/gameplay/gold_pile.h"
+#include "game/gameplay/level.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/progression/levels_manager.h"
@@ -77,9 +80,10 @@ void AiCharacter::SetCurrentState(State state) {
 void AiCharacter::FindNewGoldHolder() {
   if (!IsSimulating()) return;
   const GameConfig& config = *GameConfig::Instance();
+  // Bars still to show count as much as shown ones: a pile is worth walking to before it fills.
   int s = 0;
-  for (const GoldPile* pile : goldPiles) s += VisibleCount(*pile);
-  const int e = enemyBase ? VisibleCount(*enemyBase) : 0;
+  for (const GoldPile* pile : goldPiles) s += static_cast<int>(pile->Gold().size());
+  const int e = enemyBase ? static_cast<int>(enemyBase->Gold().size()) : 0;
   engine::Random& random = engine::Random::Shared();
   const float r =
       random.Range(0.0f, config.EnemyBaseWeightMultiplier() * static_cast<float>(e) + static_cast<float>(s));
@@ -88,14 +92,16 @@ void AiCharacter::FindNewGoldHolder() {
     const glm::vec3 pos = GetTransform()->Position();
     candidates.clear();
     for (GoldPile* pile : goldPiles) {
-      if (VisibleCount(*pile) < std::max(config.MinGoldInPileToTarget(), 1)) continue;
+      if (static_cast<int>(pile->Gold().size()) < std::max(config.MinGoldInPileToTarget(), 1)) continue;
       const glm::vec3 d = pile->GetTransform()->Position() - pos;
       candidates.emplace_back(glm::dot(d, d), pile);
     }
     if (!candidates.empty()) {
       // Equal distances keep the level's pile order.
-      std::stable_sort(candidates.begin(), candidates.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      // Insertion sort: stable and without the scratch memory std::stable_sort asks for.
+      for (std::size_t i = 1; i < candidates.size(); ++i)
+        for (std::size_t j = i; j > 0 && candidates[j].first < candidates[j - 1].first; --j)
+          std::swap(candidates[j], candidates[j - 1]);
       const std::vector<int>& weights = *pilesWeights;
       auto weight = [&weights](std::size_t i) {
         return weights.empty() ? 0 : weights[std::min(i, weights.size() - 1)];
@@ -116,18 +122,7 @@ void AiCharacter::FindNewGoldHolder() {
     }
   }
   targetHolder = holder;
-  targetGoldBar.Reset();
-  if (!holder) return;
-  const int visible = VisibleCount(*holder);
-  if (visible == 0) return;
-  int pick = random.Range(0, visible);
-  for (GoldBar* bar : holder->Gold()) {
-    if (!Visible(bar)) continue;
-    if (pick-- == 0) {
-      targetGoldBar.Reset(bar);
-      break;
-    }
-  }
+  PickVisibleBar();
 }
 
 bool AiCharacter::FindNewBarTarget(bool shouldSearchForNewPiles) {
@@ -150,6 +145,131 @@ bool AiCharacter::FindNewBarTarget(bool shouldSearchForNewPiles) {
   return true;
 }
 
+void AiCharacter::PlanCollecting() {
+  if (!TargetGoldBar()) FindNewBarTarget(false);
+  // A holder with nothing showing yet keeps the character's choice while it walks there.
+  const glm::vec3 pos = GetTransform()->Position();
+  auto* pile = dynamic_cast<GoldPile*>(targetHolder);
+  const bool atPile = pile && HorizontalDistanceSqr(pile->GetTransform()->Position(), pos) <
+                                  GameConfig::Instance()->GoldSearchZoneRadius() * 0.5f;
+  if (!TargetGoldBar() && targetHolder && !atPile) PickVisibleBar();
+  // Only a pile with bars to come is worth walking to empty-handed; anything else is chosen anew.
+  if (!TargetGoldBar() && (!pile || atPile || pile->Gold().empty())) {
+    FindNewGoldHolder();
+    pile = dynamic_cast<GoldPile*>(targetHolder);
+  }
+  if (TargetGoldBar()) {
+    CalculatePathToBar();
+    return;
+  }
+  // Nothing to fetch yet: bank what it carries, else pick up what was scattered, else walk to the
+  // chosen pile and see what shows there.
+  if (collectedGoldCount > 0) {
+    SetCurrentState(State::ReturningToBase);
+    return;
+  }
+  if (Level* level = GetComponentInParent<Level>()) {
+    GoldBar* nearest = nullptr;
+    float nearestSqr = 1e30f;
+    for (GoldBar* bar : level->Gold()) {
+      if (!Visible(bar)) continue;
+      const float d = HorizontalDistanceSqr(bar->GetTransform()->Position(), pos);
+      if (d < nearestSqr) {
+        nearestSqr = d;
+        nearest = bar;
+      }
+    }
+    if (nearest) {
+      targetHolder = level;
+      targetGoldBar.Reset(nearest);
+      CalculatePathToBar();
+      return;
+    }
+    // All the gold is on backs or at home: run into a carrier of the other team to take its load.
+    const std::vector<Character*>& others =
+        teamBase.Get() == level->playerTeamBase.Get() ? level->EnemyTeamCharacters() : level->PlayerTeamCharacters();
+    const Character* prey = nullptr;
+    float preySqr = 1e30f;
+    for (const Character* c : others) {
+      if (c->CollectedGoldCount() == 0 || c->IsDisabled()) continue;
+      const float d = HorizontalDistanceSqr(c->GetTransform()->Position(), pos);
+      if (d < preySqr) {
+        preySqr = d;
+        prey = c;
+      }
+    }
+    if (prey && (!pile || pile->Gold().empty())) {
+      CalculatePathTo(glm::vec3(prey->GetTransform()->Position().x, 0, prey->GetTransform()->Position().z));
+      return;
+    }
+  }
+  if (!pile) {
+    points.clear();
+    return;
+  }
+  glm::vec3 spot = pile->GetTransform()->Position();
+  spot.y = 0;
+  CalculatePathTo(spot);
+}
+
+void AiCharacter::PickVisibleBar() {
+  targetGoldBar.Reset();
+  if (!targetHolder) return;
+  const int visible = VisibleCount(*targetHolder);
+  if (visible == 0) return;
+  int pick = engine::Random::Shared().Range(0, visible);
+  for (GoldBar* bar : targetHolder->Gold()) {
+    if (!Visible(bar)) continue;
+    if (pick-- == 0) {
+      targetGoldBar.Reset(bar);
+      return;
+    }
+  }
+}
+
+std::string AiCharacter::DescribePlan() const {
+  const char* holder = !targetHolder                           ? "none"
+                       : dynamic_cast<GoldPile*>(targetHolder) ? "pile"
+                       : dynamic_cast<TeamBase*>(targetHolder) ? "base"
+                                                               : "loose";
+  const GoldBar* bar = TargetGoldBar();
+  const glm::vec3 p = GetTransform()->Position();
+  std::string s = fmt::format("{} at ({:.2f}, {:.2f}) carrying {}, holder {}, bar {}, {} corners (at {})",
+                              engine::EnumName(currentState), p.x, p.z, collectedGoldCount, holder,
+                              bar ? fmt::format("({:.2f}, {:.2f}, {:.2f})", bar->GetTransform()->Position().x,
+                                                bar->GetTransform()->Position().y, bar->GetTransform()->Position().z)
+                                  : std::string("none"),
+                              points.size(), currentPathPoint);
+  if (HasPath()) {
+    const glm::vec3 c = points[static_cast<std::size_t>(currentPathPoint)];
+    s += fmt::format(" toward ({:.2f}, {:.2f})", c.x, c.z);
+  }
+  return s;
+}
+
+void AiCharacter::CheckStuck(const glm::vec3& pos) {
+  const double now = GetScene()->GetTime().FixedTime();
+  if (isDisabled || speed <= 0 || !HasPath() ||
+      HorizontalDistanceSqr(pos, stuckAnchor) > StuckDistance * StuckDistance) {
+    stuckAnchor = pos;
+    stuckSince = now;
+    return;
+  }
+  if (now - stuckSince < StuckSeconds) return;
+  // Walking into something that does not give way (a crowd, a corner): choose again.
+  stuckAnchor = pos;
+  stuckSince = now;
+  if (currentState == State::CollectingGold) {
+    targetHolder = nullptr;
+    targetGoldBar.Reset();
+    FindNewGoldHolder();
+    PlanCollecting();
+  } else if (const TeamBase* base = teamBase.Get()) {
+    const float x = base->StoreX(pos.x + engine::Random::Shared().Range(-2.0f, 2.0f));
+    CalculatePathTo(glm::vec3(x, 0, base->GetTransform()->Position().z));
+  }
+}
+
 // [SECTION] paths
 
 void AiCharacter::CalculatePathTo(const glm::vec3& end) {
@@ -160,6 +280,9 @@ void AiCharacter::CalculatePathTo(const glm::vec3& end) {
   const glm::vec3 start = GetTransform()->Position();
   if (!surface->CalculatePath(start, end, path)) return;
   points.assign(path.corners.begin(), path.corners.end());
+  // Pushed off the walkable area (too near a wall), it first steps back onto the path's start:
+  // the straight way to the next corner could cut through the wall.
+  if (!points.empty() && HorizontalDistanceSqr(start, points[0]) > MaxDistanceToTargetPoint) currentPathPoint = 0;
 }
 
 void AiCharacter::CalculatePathToBar() {
@@ -245,17 +368,19 @@ void AiCharacter::OnUpdate(float deltaTime) {
   const glm::vec3 pos = GetTransform()->Position();
 
   if (HasPath()) {
-    const glm::vec3 p = points[static_cast<std::size_t>(currentPathPoint)];
-    const glm::vec3 q = points[static_cast<std::size_t>(currentPathPoint - 1)];
-    const glm::vec3 d1 = glm::length(p - pos) > 1e-6f ? glm::normalize(p - pos) : glm::vec3(0.0f);
-    const glm::vec3 d2 = glm::length(p - q) > 1e-6f ? glm::normalize(p - q) : glm::vec3(0.0f);
-    glm::vec3 diff = d1 - d2;
-    diff.y = 0;
-    const float dev = glm::dot(diff, diff);
+    float dev = 0;
+    if (currentPathPoint >= 1) {
+      const glm::vec3 p = points[static_cast<std::size_t>(currentPathPoint)];
+      const glm::vec3 q = points[static_cast<std::size_t>(currentPathPoint - 1)];
+      const glm::vec3 d1 = glm::length(p - pos) > 1e-6f ? glm::normalize(p - pos) : glm::vec3(0.0f);
+      const glm::vec3 d2 = glm::length(p - q) > 1e-6f ? glm::normalize(p - q) : glm::vec3(0.0f);
+      glm::vec3 diff = d1 - d2;
+      diff.y = 0;
+      dev = glm::dot(diff, diff);
+    }
     if (currentState == State::CollectingGold) {
       if (!TargetGoldBar()) {
-        FindNewBarTarget(true);
-        CalculatePathToBar();
+        PlanCollecting();
       } else if (dev > MinDirectionDifferenceToRecalculateSqr) {
         CalculatePathToBar();
       }
@@ -263,9 +388,7 @@ void AiCharacter::OnUpdate(float deltaTime) {
       CalculatePathToBase();
     }
   } else if (currentState == State::CollectingGold) {
-    // Nothing to walk to yet: look again (bars appear, others store theirs).
-    if (!TargetGoldBar()) FindNewBarTarget(true);
-    CalculatePathToBar();
+    PlanCollecting();
   } else if (!StoreIfHome()) {
     CalculatePathToBase();
   }
@@ -292,12 +415,14 @@ void AiCharacter::OnUpdate(float deltaTime) {
     rb->MovePosition(dist > 1e-6f ? pos + to / dist * stepLength : pos);
   }
 
+  CheckStuck(pos);
+
   if (HorizontalDistanceSqr(pos, target) < MaxDistanceToTargetPoint) {
     if (currentPathPoint < static_cast<int>(points.size()) - 1) {
       ++currentPathPoint;
     } else if (currentState == State::CollectingGold && collectedGoldCount < MaxGold) {
       FindNewBarTarget(true);
-      CalculatePathToBar();
+      PlanCollecting();
     } else if (currentState == State::ReturningToBase && !StoreIfHome()) {
       CalculatePathToBase();
     }

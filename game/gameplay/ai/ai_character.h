@@ -23,6 +23,8 @@ class AiCharacter final : public Character {
 
   static constexpr float MinDirectionDifferenceToRecalculateSqr = 0.0064f;
   static constexpr float MaxDistanceToTargetPoint = 0.01f;
+  static constexpr float StuckDistance = 0.15f;  // units
+  static constexpr float StuckSeconds = 1.0f;
 
   std::string Nickname() const override { return nickname; }
   void AddGold(int addedGoldCount) override;
@@ -45,6 +47,8 @@ class AiCharacter final : public Character {
   GoldBar* TargetGoldBar() const;
   const std::vector<glm::vec3>& Points() const { return points; }
   int CurrentPathPoint() const { return currentPathPoint; }
+  // What it is doing, in words, for diagnostics.
+  std::string DescribePlan() const;
 
   void Awake() override;
 
@@ -52,8 +56,16 @@ class AiCharacter final : public Character {
 
  private:
   bool IsSimulating() const { return currentState == State::CollectingGold || currentState == State::ReturningToBase; }
-  bool HasPath() const { return currentPathPoint >= 1 && currentPathPoint < static_cast<int>(points.size()); }
+  bool HasPath() const {
+    return points.size() >= 2 && currentPathPoint >= 0 && currentPathPoint < static_cast<int>(points.size());
+  }
+  // Walking but getting nowhere for StuckSeconds: a new choice.
+  void CheckStuck(const glm::vec3& pos);
   void CalculatePathTo(const glm::vec3& end);
+  // A bar to walk to, or what to do while there is none.
+  void PlanCollecting();
+  // A random bar of the target holder that shows, or none.
+  void PickVisibleBar();
   // The point of the own base to walk to: level with the character, inside the base's width.
   glm::vec3 HomePoint() const;
   bool IsInsideOwnBase() const;
@@ -72,6 +84,8 @@ class AiCharacter final : public Character {
   std::string nickname;
   // Scratch for the holder choice, kept so choosing allocates nothing.
   std::vector<std::pair<float, GoldPile*>> candidates;
+  glm::vec3 stuckAnchor{0.0f};
+  double stuckSince = 0;
 };
 
 constexpr auto EnumEntries(AiCharacter::State) {

@@ -82,7 +82,9 @@ std::optional<PrefsStore::Value> ParseEntry(const json& e, std::string& why) {
     why = "an entry is an object with one of \"int\", \"float\" or \"string\"";
     return std::nullopt;
   }
-  const auto& [kind, v] = *e.items().begin();
+  const auto first = e.begin();
+  const std::string& kind = first.key();
+  const json& v = first.value();
   if (kind == "int") {
     constexpr long long lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
     if (v.is_number_unsigned() && v.get<unsigned long long>() <= static_cast<unsigned long long>(hi))

@@ -41,9 +41,9 @@ T Get(const json& j, const char* key, T fallback, ReadContext& c) {
 }
 
 std::shared_ptr<Object> LoadPng(const fs::path& file, const std::string& name, AssetDatabase&) {
-  auto bytes = ReadFileText(file);
-  if (!bytes) throw ContentError(file.string(), "", "cannot read the file");
   std::string why;
+  auto bytes = ReadFileText(file, &why);
+  if (!bytes) throw ContentError(file.string(), "", why);
   auto tex = Texture::FromPng(name, *bytes, &why);
   if (!tex) throw ContentError(file.string(), "", "not a readable PNG: " + why);
   return tex;

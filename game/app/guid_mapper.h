@@ -2,7 +2,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "engine/assets/guid_map.h"
 
 namespace game {
 
@@ -11,16 +12,17 @@ class GUIDMapper {
  public:
   static constexpr const char* FileName = "guids";
 
-  // Reads the map once; a missing or bad file is logged once and leaves the map empty.
+  // Reads the map once; a missing or bad file is logged once and leaves the map empty. Entries whose
+  // path would leave the content folder are dropped (see engine::GuidMap).
   static void Parse();
   // The project path, or "" (logged in development builds) for an unknown GUID.
   static std::string GUIDToAssetPath(std::string_view guid);
-  static std::size_t Count() { return guidMap.size(); }
+  static std::size_t Count() { return guidMap.Size(); }
 
   static void ResetClassState();
 
  private:
-  static std::unordered_map<std::string, std::string> guidMap;
+  static engine::GuidMap guidMap;
   static bool isParse;
 };
 

@@ -209,5 +209,18 @@ TEST_F(TemplateTest, ConfigurationAssetsLoadByTypeAndReferenceAssetsByGuid) {
   EXPECT_EQ(log.Count("Refs.asset: at /names: expected a list"), 1);
 }
 
+TEST(ReadFileTextTest, OnlyRegularFilesUpToALimitAreRead) {
+  test::TempDir dir;
+  const auto file = dir.Write("big.txt", std::string(2000, 'x'));
+  std::string error;
+  EXPECT_EQ(ReadFileText(file, &error, 2000).value_or(""), std::string(2000, 'x'));
+  EXPECT_FALSE(ReadFileText(file, &error, 1999));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  EXPECT_FALSE(ReadFileText("/dev/zero", &error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_FALSE(ReadFileText(dir.Path(), &error));
+  EXPECT_FALSE(ReadFileText(dir.Path() / "missing", &error));
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -27,6 +27,9 @@ namespace {
 
 AssetDatabase* currentDatabase = nullptr;
 
+// Assets loading assets (a template nesting a template nesting ...); far beyond real content.
+constexpr std::size_t kMaxReferenceDepth = 32;
+
 std::shared_ptr<Object> LoadTemplate(const fs::path& file, const std::string& name, AssetDatabase& db) {
   const json j = ParseJsonFile(file);
   ReadContext context(file.string(), &db);
@@ -164,6 +167,10 @@ std::shared_ptr<Object> AssetDatabase::LoadFile(const fs::path& file) {
     throw ContentError(key, "", "no loader for files of type \"" + file.extension().string() + "\"");
   if (std::find(loading_.begin(), loading_.end(), key) != loading_.end())
     throw ContentError(key, "", "the asset refers to itself through its references");
+  if (loading_.size() >= kMaxReferenceDepth)
+    throw ContentError(key, "",
+                       "references nest deeper than " + std::to_string(kMaxReferenceDepth) + " assets (from " +
+                           loading_.front() + ")");
   loading_.push_back(key);
   struct Pop {
     std::vector<std::string>& v;

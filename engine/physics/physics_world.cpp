@@ -741,7 +741,12 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
         r.object->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
         world.refreshBroadphaseProxy(r.object.get());
       }
-      if (!t->HasChanged()) continue;
+      // The world's own write of a body's pose clears the flag on the body's transform, which a
+      // trigger on the body's object shares: such a trigger also follows its body's last move.
+      bool moved = t->HasChanged();
+      if (!moved && r.kind == SimRecord::Kind::Trigger && r.body && r.body->record_ >= 0)
+        moved = records[static_cast<std::size_t>(r.body->record_)].movedAt == stepCount - 1;
+      if (!moved) continue;
       clearChanged.push_back(t);
       if (!SameScale(slot.scale, t->LossyScale())) {
         Rebuild(static_cast<int>(index));
@@ -806,6 +811,7 @@ void PhysicsWorld::Impl::SyncOut(float) {
     Transform* t = rb.GetTransform();
     t->SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     t->SetHasChanged(false);
+    r.movedAt = stepCount;
   }
 }
 

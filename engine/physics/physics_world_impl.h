@@ -69,6 +69,7 @@ struct SimRecord {
   btVector3 lentLinear{0, 0, 0};
   btVector3 userLinear{0, 0, 0};
   btVector3 prePosition{0, 0, 0};
+  std::int64_t movedAt = -1;  // the step whose end wrote this body's pose to its transform
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
   int SlotOfChild(int child) const {

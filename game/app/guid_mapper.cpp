@@ -12,8 +12,8 @@
 
 namespace game {
 
-engine::GuidMap GUIDMapper::guidMap;
-bool GUIDMapper::isParse = false;
+ClassValue<engine::GuidMap> GUIDMapper::guidMap;
+ClassValue<bool> GUIDMapper::isParse;
 
 void GUIDMapper::Parse() {
   if (isParse) return;
@@ -31,24 +31,19 @@ void GUIDMapper::Parse() {
     CustomDebug::LogError("GUIDMapper.Error can't find file : " + path);
     return;
   }
-  if (!guidMap.Read(*text, "GUIDMapper.Error " + path)) {
+  if (!guidMap->Read(*text, "GUIDMapper.Error " + path)) {
     CustomDebug::LogError("GUIDMapper.Error can't parse file : " + path);
     return;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  CustomDebug::Log(fmt::format("GUIDMapper.Parse by : {:.10f} milliseconds for {}", ms, guidMap.Size()));
+  CustomDebug::Log(fmt::format("GUIDMapper.Parse by : {:.10f} milliseconds for {}", ms, guidMap->Size()));
 }
 
 std::string GUIDMapper::GUIDToAssetPath(std::string_view guid) {
   Parse();
-  if (const std::string* path = guidMap.Find(guid)) return *path;
+  if (const std::string* path = guidMap->Find(guid)) return *path;
   CustomDebug::Log("GUIDMapper.Log can't find path for Guid : " + std::string(guid));
   return "";
-}
-
-void GUIDMapper::ResetClassState() {
-  guidMap.Clear();
-  isParse = false;
 }
 
 }  // namespace game

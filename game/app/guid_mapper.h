@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/assets/guid_map.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -17,13 +18,11 @@ class GUIDMapper {
   static void Parse();
   // The project path, or "" (logged in development builds) for an unknown GUID.
   static std::string GUIDToAssetPath(std::string_view guid);
-  static std::size_t Count() { return guidMap.Size(); }
-
-  static void ResetClassState();
+  static std::size_t Count() { return guidMap->Size(); }
 
  private:
-  static engine::GuidMap guidMap;
-  static bool isParse;
+  static ClassValue<engine::GuidMap> guidMap;
+  static ClassValue<bool> isParse;
 };
 
 }  // namespace game

@@ -127,7 +127,7 @@ TEST_F(ContentStorageTest, MissingEntriesYieldNoneWithoutAWord) {
 
 TEST_F(ContentStorageTest, WithoutTheGuidMapEveryLookupFailsAndTheFileIsReportedOnce) {
   std::filesystem::remove(content.Root() / "StreamingAssets" / "guids");
-  GUIDMapper::ResetClassState();
+  ClassState::ResetAll();
   engine::ScopedLogCapture log;
   ContentStorage* storage = ContentStorage::Instance();
   EXPECT_EQ(storage->PrefabByType(CommonPrefabType::GoldBar), nullptr);
@@ -177,7 +177,7 @@ TEST_F(ContentStorageTest, GuidMapPathsStayInsideTheContentFolder) {
   for (const auto& b : bad) map[b.guid] = b.path;
   map["a5000000000000000000000000000000"] = 5;
   std::ofstream(content.Root() / "StreamingAssets/guids") << map.dump();
-  GUIDMapper::ResetClassState();
+  ClassState::ResetAll();
   env.content.Rescan();
   engine::ScopedLogCapture log;
   for (const auto& b : bad) {

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/startup/game_types.h"
+#include "game/util/class_state.h"
 #include "game/util/date_time.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,14 +35,14 @@ class GameTestEnv {
  public:
   explicit GameTestEnv(std::filesystem::path contentRoot = BuildContent())
       : content(std::move(contentRoot)), prefs(dir.Path() / "prefs.json") {
-    ResetGameClassState();
+    ClassState::ResetAll();
     engine::Log::SetDevelopmentBuild(true);
     RegisterGameTypes();
     content.SetAsCurrent();
     prefs.SetAsCurrent();
   }
   ~GameTestEnv() {
-    ResetGameClassState();
+    ClassState::ResetAll();
     DateTime::SetUtcClock({});
   }
 

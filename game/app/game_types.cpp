@@ -27,8 +27,18 @@
 #include "game/platform/kx_system_popup_manager.h"
 #include "game/platform/kx_vibration_manager.h"
 #include "game/progression/levels_manager.h"
+#include "game/ui/canvas_helper.h"
+#include "game/ui/gui_base_popup.h"
+#include "game/ui/gui_base_screen.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/gui_visual_controller.h"
+#include "game/ui/in_game_controller.h"
+#include "game/ui/offset_cell.h"
+#include "game/ui/opacity_cell.h"
+#include "game/ui/popup_controller.h"
+#include "game/ui/scale_cell.h"
 #include "game/ui/screen_controller.h"
+#include "game/ui/test_popup.h"
 #include "game/util/build_info.h"
 #include "game/util/object_pool.h"
 #include "game/util/pool_manager.h"
@@ -74,6 +84,17 @@ void RegisterGameTypes() {
   // The managers of later subsystems.
   TypeOf<GuiManager>();
   TypeOf<ScreenController>();
+  TypeOf<PopupController>();
+  TypeOf<InGameController>();
+  TypeOf<CanvasHelper>();
+  TypeOf<GuiVisualController>();
+  TypeOf<AnimatedCell>();
+  TypeOf<OffsetCell>();
+  TypeOf<OpacityCell>();
+  TypeOf<ScaleCell>();
+  TypeOf<GuiBaseScreen>();
+  TypeOf<GuiBasePopup>();
+  TypeOf<TestPopup>();
   TypeOf<TouchManager>();
   TypeOf<LevelsManager>();
 }

@@ -2,8 +2,17 @@
 
 namespace game {
 
+void GuiManager::Initialize() {
+  AlwaysExistingManager<GuiManager>::Initialize();
+  if (PopupController* popups = Popups()) popups->Initialize(uiCamera.Get());
+  if (ScreenController* screens = Screens()) screens->Initialize(uiCamera.Get());
+}
+
 void GuiManager::Describe(engine::TypeBuilder<GuiManager>& t) {
+  t.Field("uiCamera", &GuiManager::uiCamera);
+  t.Field("popupController", &GuiManager::popupController);
   t.Field("screenController", &GuiManager::screenController);
+  t.Field("inGameController", &GuiManager::inGameController);
 }
 
 }  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+
+// A headless scene for the screen framework: the scheduler, the touch lock, a portrait screen, and
+// frames stepped by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/frame_loop.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/app/game_manager.h"
+#include "game/app/scheduler.h"
+#include "tests/game/support/game_test_env.h"
+#include "tests/game/support/temp_content.h"
+
+namespace game::test {
+
+class UiTestFixture : public ::testing::Test {
+ protected:
+  explicit UiTestFixture(std::filesystem::path content = BuildContent()) : env(std::move(content)) {
+    scene.SetAsActive();
+    engine::UiSystem& ui = engine::UiSystem::Of(scene);
+    ui.SetScreen({1080, 1920, 320, std::nullopt});
+    ui.SetInput(&input);
+    scheduler = scene.CreateGameObject("Scheduler")->AddComponent<Scheduler>();
+    gameManager = scene.CreateGameObject("GameManager")->AddComponent<GameManager>();
+  }
+
+  void Frames(int n, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) {
+      input.BeginFrame();
+      loop.RunFrame(dt);
+    }
+  }
+  // Runs frames for about `seconds` of game time.
+  void Seconds(float seconds, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(seconds / dt + 0.999f), dt); }
+
+  // A UI element under `parent` (a root when none), stretched over it.
+  engine::GameObject* Element(const std::string& name, engine::GameObject* parent = nullptr) {
+    engine::GameObject* go = scene.CreateGameObject(name, parent ? parent->GetTransform() : nullptr);
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    return go;
+  }
+
+  GameTestEnv env;
+  engine::Scene scene;
+  engine::FrameLoop loop{scene};
+  engine::Input input;
+  Scheduler* scheduler = nullptr;
+  GameManager* gameManager = nullptr;
+};
+
+}  // namespace game::test

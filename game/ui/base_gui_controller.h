@@ -39,8 +39,12 @@ class BaseGuiController : public engine::Component {
   engine::Camera* Camera() const { return camera.Get(); }
   void Initialize(engine::Camera* uiCamera) { camera.Reset(uiCamera); }
 
-  // Items that have started showing and not yet finished hiding, oldest first.
-  const std::vector<engine::Ref<TItem>>& ActualItems() const { return actualItems; }
+  // Items that have started showing and not yet finished hiding, oldest first. An item destroyed
+  // by other means leaves the list too.
+  const std::vector<engine::Ref<TItem>>& ActualItems() {
+    std::erase_if(actualItems, [](const engine::Ref<TItem>& r) { return !r; });
+    return actualItems;
+  }
 
   void OnEnable() override {
     TItem::OnStartShowing +=

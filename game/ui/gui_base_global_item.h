@@ -109,7 +109,10 @@ class GuiBaseGlobalItem : public engine::Component {
     for (const auto& ref : canvases) {
       engine::Canvas* canvas = ref.Get();
       if (!canvas) continue;
-      auto [it, added] = ownOrders.try_emplace(canvas, static_cast<std::int64_t>(canvas->SortingOrder()) - order);
+      const std::int64_t current = canvas->SortingOrder();
+      auto [it, added] = ownOrders.try_emplace(canvas, current - order);
+      // An order changed from outside since the item last set it becomes the canvas's own.
+      if (!added && Saturate(it->second + order) != current) it->second = current - order;
       canvas->SetSortingOrder(Saturate(it->second + order + delta));
     }
   }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
 #include "engine/serialize/type_builder.h"
@@ -15,7 +18,8 @@ namespace game {
 class GuiManager final : public AlwaysExistingManager<GuiManager> {
  public:
   // Designer data.
-  engine::Ref<engine::Camera> uiCamera;  // none: the interface draws over everything
+  engine::Ref<engine::Camera> uiCamera;    // none: the interface draws over everything
+  std::vector<std::string> sortingLayers;  // the interface's sorting layers, back to front
   engine::Ref<PopupController> popupController;
   engine::Ref<ScreenController> screenController;
   engine::Ref<InGameController> inGameController;
@@ -24,6 +28,7 @@ class GuiManager final : public AlwaysExistingManager<GuiManager> {
   ScreenController* Screens() const { return screenController.Get(); }
   InGameController* InGame() const { return inGameController.Get(); }
 
+  void Awake() override;
   void Initialize() override;
 
   static void Describe(engine::TypeBuilder<GuiManager>& t);

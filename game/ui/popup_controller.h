@@ -24,8 +24,8 @@ class PopupController final : public BaseGuiController<PopupController, GuiBaseP
             const InitializeCallback& initializeCallback = {});
 
   const std::vector<QueueItem>& PopupsQueue() const { return popupsQueue; }
-  const std::vector<engine::Ref<GuiBasePopup>>& ActualPopups() const { return actualItems; }
-  bool IsAnyPopupActive() const { return !actualItems.empty(); }
+  const std::vector<engine::Ref<GuiBasePopup>>& ActualPopups() { return ActualItems(); }
+  bool IsAnyPopupActive() { return !ActualItems().empty(); }
 
   static void Describe(engine::TypeBuilder<PopupController>& t);
 

@@ -15,8 +15,8 @@ class ScreenController final : public BaseGuiController<ScreenController, GuiBas
   // The new screen, or none (logged) when its template is missing or wrong.
   GuiBaseScreen* Show(GuiScreenType type, bool isImmediately, const InitializeCallback& initializeCallback = {});
 
-  const std::vector<engine::Ref<GuiBaseScreen>>& ActualScreens() const { return actualItems; }
-  bool IsAnyScreenActive() const { return !actualItems.empty(); }
+  const std::vector<engine::Ref<GuiBaseScreen>>& ActualScreens() { return ActualItems(); }
+  bool IsAnyScreenActive() { return !ActualItems().empty(); }
 
   static void Describe(engine::TypeBuilder<ScreenController>& t);
 };

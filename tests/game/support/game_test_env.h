@@ -12,6 +12,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/ui_assets.h"
 #include "game/app/game_types.h"
 #include "game/util/date_time.h"
 #include "tests/support/temp_dir.h"
@@ -37,6 +39,8 @@ class GameTestEnv {
     ResetGameClassState();
     engine::Log::SetDevelopmentBuild(true);
     RegisterGameTypes();
+    engine::RegisterRenderAssetLoaders(content);
+    engine::RegisterUiAssetLoaders(content);
     content.SetAsCurrent();
     prefs.SetAsCurrent();
   }

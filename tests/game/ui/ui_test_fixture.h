@@ -58,3 +58,31 @@ class UiTestFixture : public ::testing::Test {
 };
 
 }  // namespace game::test
+
+namespace game::test {
+
+// Screen pixels of the middle of a UI element.
+inline glm::vec2 CentreOf(const engine::Component& c) {
+  const auto corners = c.GetComponent<engine::RectTransform>()->ScreenCorners();
+  return (corners[0] + corners[2]) * 0.5f;
+}
+
+// Presses `point` in one frame and lifts in the next, as a finger would, through the application's
+// input (after the platform's own events each frame).
+inline void TapAt(engine::Application& app, glm::vec2 point) {
+  int step = 0;
+  auto key =
+      reinterpret_cast<std::uintptr_t>(&app) ^ static_cast<std::uintptr_t>(app.GetScene().GetTime().FrameCount());
+  app.Loop().OnPlatformEvents += engine::Delegate<void()>::Lambda(&app, key, [&app, point, step, key]() mutable {
+    if (step == 0) app.GetInput().TouchDown(7, point);
+    if (step == 1) {
+      app.GetInput().TouchUp(7, point);
+      app.Loop().OnPlatformEvents -= engine::Delegate<void()>::Lambda(&app, key, [] {});
+    }
+    ++step;
+  });
+  app.RunFrame();
+  app.RunFrame();
+}
+
+}  // namespace game::test

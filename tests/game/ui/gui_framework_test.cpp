@@ -61,6 +61,7 @@ class FrameworkTest : public FrameworkContent, public test::UiTestFixture {
     popups = Element("Popups", gui)->AddComponent<PopupController>();
     popups->defaultSortingLayerName = "Popups";
   }
+  ~FrameworkTest() override { DestroyAll(); }
 
   static engine::Canvas* Nested(const engine::Component* item) {
     return item->GetGameObject()->GetChild(0)->GetComponent<engine::Canvas>();

@@ -19,6 +19,7 @@ class VisualControllerTest : public test::UiTestFixture {
     root = Element("Item");
     visual = root->AddComponent<GuiVisualController>();
   }
+  ~VisualControllerTest() override { DestroyAll(); }
 
   ScaleCell* AddCell(const std::string& name, float showDelay, float showDuration, float hideDelay,
                      float hideDuration) {

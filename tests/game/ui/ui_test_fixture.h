@@ -30,6 +30,13 @@ class UiTestFixture : public ::testing::Test {
     gameManager = scene.CreateGameObject("GameManager")->AddComponent<GameManager>();
   }
 
+  // Tears the scene down while the test's own members still live: callbacks that finish with the
+  // objects may still reach them.
+  void DestroyAll() {
+    for (const auto& root : scene.Roots()) scene.Destroy(root.get());
+    scene.FlushDestroyed();
+  }
+
   void Frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) {
       input.BeginFrame();

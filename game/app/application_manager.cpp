@@ -163,7 +163,10 @@ void ApplicationManager::CheckSuspendEvent(bool isEnteredBackground) {
   } else {
     CommonUtills::CallInEndOfFrame([interval] { OnApplicationSuspend.Raise(false, interval); });
   }
-  SetLastBackgroundStateChangeTime(now);
+  // The pause flush may have come before this report, and a process in the background may be
+  // killed without another: the moment of leaving goes to disk at once, or the next launch would
+  // count the whole run as time away.
+  CustomPlayerPrefs::SetDateTime(GamePrefs::LastBackgroundStateChangeTime, now, isEnteredBackground);
 }
 
 void ApplicationManager::CheckApplicationVersion() {

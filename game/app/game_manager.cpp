@@ -72,6 +72,12 @@ SimpleManager* GameManager::GetSimpleManager(SimpleManagerType type) {
     CustomDebug::LogErrorFormat("No SimpleManager {0}", engine::EnumName(type));
     return nullptr;
   }
+  // Checked on the template: a copy without a manager would stay in the scene, one per request.
+  if (!tmpl->Root() || !tmpl->Root()->GetComponent<SimpleManager>()) {
+    CustomDebug::LogErrorFormat("No SimpleManager {0}: its template {1} has no SimpleManager component",
+                                engine::EnumName(type), tmpl->Name());
+    return nullptr;
+  }
   SimpleManager* manager = ObjectCreator::CreateObject<SimpleManager>(tmpl.get(), GetGameObject(), false, true);
   if (!manager) return nullptr;
   manager->Initialize();

@@ -249,6 +249,24 @@ TEST_F(ApplicationManagerTest, SuspendEventsBracketEachStayInTheBackground) {
   EXPECT_EQ(events.back(), "Suspend(false,0s)@7");
 }
 
+TEST_F(ApplicationManagerTest, TheMomentOfEnteringTheBackgroundSurvivesAKillThere) {
+  ManualClock clock;
+  Boot();
+  RunFrames(1);
+  clock.Advance(100);
+  app->NotifyPause(true);
+  clock.Advance(300);
+  // Killed in the background: no quit, nothing else is flushed.
+  app.reset();
+  ResetGameClassState();
+  RegisterGameTypes();
+  SetUp();
+  ASSERT_EQ(env.prefs.Load(), engine::PrefsStore::LoadResult::Loaded);
+  Boot();
+  RunFrames(1);
+  EXPECT_EQ(events.back(), "Suspend(false,300s)@1") << "the stay in the background, not the whole run";
+}
+
 TEST_F(ApplicationManagerTest, QuittingEndsTheFirstLaunchForTheNextOne) {
   Boot();
   RunFrames(3);

@@ -87,4 +87,39 @@ TEST(IngotExecutableTest, ACorruptStoreIsSetAsideAndTheRunStartsOnDefaults) {
   EXPECT_EQ(stored->GetInt("is_first_launch", 1), 0);
 }
 
+TEST(IngotExecutableTest, NoShapeOfStoreStopsTheGameAndNothingReadableIsOverwritten) {
+  {
+    SCOPED_TRACE("a JSON store of another shape");
+    engine::test::TempDir dir;
+    dir.Write("prefs.json", R"({"format": 1, "version": 1, "values": {}})");
+    const Outcome run = Ingot("--headless --frames 30 --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("not a preference store"), std::string::npos) << run.output;
+  }
+  {
+    SCOPED_TRACE("a store that cannot be read");
+    engine::test::TempDir dir;
+    fs::create_directory(dir.Path() / "prefs.json");
+    const Outcome run = Ingot("--headless --frames 30 --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("cannot be read"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "prefs.json")) << "kept where it was, not replaced by defaults";
+  }
+  {
+    SCOPED_TRACE("a store another instance holds");
+    engine::test::TempDir dir;
+    engine::PrefsStore running(dir.Path() / "prefs.json");
+    running.Load();
+    running.SetString("player_nickname", "Goldie");
+    ASSERT_TRUE(running.Save());
+    const Outcome run = Ingot("--headless --frames 30 --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("in use by another instance"), std::string::npos) << run.output;
+    engine::PrefsStore disk(dir.Path() / "prefs.json");
+    disk.Load();
+    EXPECT_EQ(disk.GetString("player_nickname"), "Goldie");
+    EXPECT_FALSE(disk.HasKey("application_version")) << "the second instance wrote nothing";
+  }
+}
+
 }  // namespace

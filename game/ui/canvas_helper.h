@@ -7,7 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/serialize/type_builder.h"
 #include "engine/ui/rect.h"
-#include "game/app/class_state.h"
+#include "game/util/class_state.h"
 
 namespace engine {
 class Canvas;

@@ -13,9 +13,9 @@
 #include "engine/core/ref.h"
 #include "engine/serialize/type_builder.h"
 #include "engine/ui/canvas.h"
-#include "game/app/class_state.h"
 #include "game/ui/gui_visual_controller.h"
 #include "game/ui/showing_state.h"
+#include "game/util/class_state.h"
 
 namespace game {
 

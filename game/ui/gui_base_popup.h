@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "game/app/gui_popup_type.h"
 #include "game/ui/gui_base_global_item.h"
-#include "game/ui/gui_popup_type.h"
 
 namespace game {
 

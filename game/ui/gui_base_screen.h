@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "game/app/gui_screen_type.h"
 #include "game/ui/gui_base_global_item.h"
-#include "game/ui/gui_screen_type.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "game/app/gui_popup_type.h"
 #include "game/ui/base_gui_controller.h"
 #include "game/ui/gui_base_popup.h"
-#include "game/ui/gui_popup_type.h"
 
 namespace game {
 

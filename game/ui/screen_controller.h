@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "game/app/gui_screen_type.h"
 #include "game/ui/base_gui_controller.h"
 #include "game/ui/gui_base_screen.h"
-#include "game/ui/gui_screen_type.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
-#include "game/app/game_types.h"
+#include "game/startup/game_types.h"
 #include "game/util/date_time.h"
 #include "tests/support/temp_dir.h"
 

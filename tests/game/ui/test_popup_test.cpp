@@ -12,7 +12,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/render/image.h"
 #include "engine/ui/button.h"
-#include "game/app/start_scene.h"
+#include "game/startup/start_scene.h"
 #include "game/ui/gui_manager.h"
 #include "tests/game/ui/ui_test_fixture.h"
 

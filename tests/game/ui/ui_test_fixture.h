@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"

@@ -132,7 +132,7 @@ TEST_F(ApplicationManagerTest, VersionCheckRaisesOnlyWhenTheStoredVersionDiffers
     EXPECT_EQ(events, expected) << (c.stored ? c.stored : "(none)");
     EXPECT_EQ(CustomPlayerPrefs::GetString(GamePrefs::ApplicationVersion), "0.1.0");
     app.reset();
-    ResetGameClassState();
+    ClassState::ResetAll();
     RegisterGameTypes();
     SetUp();
   }
@@ -168,7 +168,7 @@ TEST_F(ApplicationManagerTest, SecondBackWithinTheWindowOfGameTimeQuits) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "Escape"), 2);
     EXPECT_TRUE(manager->IsQuitWindowOpen()) << "open since the last press";
     app.reset();
-    ResetGameClassState();
+    ClassState::ResetAll();
     RegisterGameTypes();
     SetUp();
   }
@@ -258,7 +258,7 @@ TEST_F(ApplicationManagerTest, TheMomentOfEnteringTheBackgroundSurvivesAKillTher
   clock.Advance(300);
   // Killed in the background: no quit, nothing else is flushed.
   app.reset();
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
   SetUp();
   ASSERT_EQ(env.prefs.Load(), engine::PrefsStore::LoadResult::Loaded);
@@ -273,7 +273,7 @@ TEST_F(ApplicationManagerTest, QuittingEndsTheFirstLaunchForTheNextOne) {
   EXPECT_TRUE(StatisticsManager::Instance()->CommonStats()->IsFirstLaunch());
   Quit();
   app.reset();
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
 
   // The next launch reads the store from disk.

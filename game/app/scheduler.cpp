@@ -118,6 +118,7 @@ void Scheduler::FrameStep(float gameDeltaTime, float realDeltaTime) {
       t->removeQueued_ = false;
       if (!t->active_) continue;
       t->active_ = false;
+      t->scheduler_ = nullptr;
       schedulers.erase(t->position_);
     }
     removeList.clear();
@@ -140,6 +141,11 @@ void Scheduler::Update() {
 }
 
 void Scheduler::OnDestroy() {
+  // Tasks kept by their callers outlive it and must not reach it.
+  for (const TaskPtr& t : schedulers) {
+    t->active_ = false;
+    t->scheduler_ = nullptr;
+  }
   schedulers.clear();
   {
     std::lock_guard lock(addMutex);

@@ -8,10 +8,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collision.h"
-#include "game/app/class_state.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/app/scheduler.h"
+#include "game/app/skin_type.h"
 #include "game/gameplay/announcer.h"
 #include "game/gameplay/border.h"
 #include "game/gameplay/carried_gold_bars.h"
@@ -19,24 +19,19 @@
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/gold_bar.h"
 #include "game/gameplay/gold_holder.h"
+#include "game/gameplay/match_overlay.h"
 #include "game/gameplay/nickname_label.h"
+#include "game/gameplay/skin_info.h"
 #include "game/gameplay/team_base.h"
-#include "game/progression/skin_info.h"
-#include "game/progression/skin_type.h"
-#include "game/ui/gui_manager.h"
 #include "game/util/object_pool_helper.h"
 
 namespace game {
 
-engine::Event<Character*, Character*> Character::OnCharactersCollision;
+ClassEvent<Character*, Character*> Character::OnCharactersCollision;
 
 namespace {
-const bool kCharacterResets = (ClassState::OnReset([] { Character::OnCharactersCollision.Clear(); }), true);
 
-engine::Transform* InGameOverlay() {
-  GuiManager* gui = GuiManager::InstanceIfExist();
-  return gui ? gui->InGame() : nullptr;
-}
+engine::Transform* InGameOverlay() { return MatchOverlay::Root(); }
 
 // The spherical blend of two position vectors: the direction turns by t of the angle between them
 // and the length moves t of the way.
@@ -299,7 +294,7 @@ void Character::UpdateNicknameLabelPosition() {
   engine::Camera* camera = mainCamera.Get();
   if (!rect || !camera || !nicknameAnchor) return;
   const glm::vec3 s = camera->WorldToScreenPoint(nicknameAnchor->Position());
-  rect->SetAnchoredPosition(glm::vec2(s.x, s.y));
+  rect->SetAnchoredPosition(glm::vec2(s.x, s.y) * MatchOverlay::UnitsPerPixel());
 }
 
 void Character::DestroyNickname() {
@@ -327,7 +322,10 @@ void Character::UpdateAnnouncerPosition(bool useLerp) {
   engine::RectTransform* rect = currentAnnouncerRect.Get();
   engine::Camera* camera = mainCamera.Get();
   if (!rect || !camera || !currentAnnouncerCustomTransform) return;
-  glm::vec3 s = camera->WorldToScreenPoint(GetTransform()->Position() + currentAnnouncerCustomTransform->worldPosition);
+  glm::vec3 s =
+      camera->WorldToScreenPoint(GetTransform()->Position() + currentAnnouncerCustomTransform->worldPosition) *
+      MatchOverlay::UnitsPerPixel();
+  s.z = 0;
   if (useLerp) {
     const glm::vec2 a = rect->AnchoredPosition();
     s = SlerpPositions(glm::vec3(a.x, a.y, 0), s, AnnouncerPositionLerpCoef);

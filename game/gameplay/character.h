@@ -7,7 +7,6 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/template.h"
 #include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/gameplay/announcer_transform.h"
 #include "game/gameplay/movement_state.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ class Character : public engine::Component {
   static constexpr int MaxGold = 20;
 
   // (reporter, other) when characters of different teams start touching; each side reports.
-  static engine::Event<Character*, Character*> OnCharactersCollision;
+  static ClassEvent<Character*, Character*> OnCharactersCollision;
 
   // Designer data.
   engine::Ref<engine::Animator> animator;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/serialize/type_builder.h"
-#include "game/app/scriptable_singleton.h"
+#include "game/util/scriptable_singleton.h"
 
 namespace game {
 

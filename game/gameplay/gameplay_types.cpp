@@ -1,7 +1,6 @@
 #include "game/gameplay/gameplay_types.h"
 
 #include "engine/serialize/type_builder.h"
-#include "game/gameplay/ai/ai_character.h"
 #include "game/gameplay/announcer.h"
 #include "game/gameplay/autopilot.h"
 #include "game/gameplay/border.h"
@@ -49,7 +48,6 @@ void RegisterGameplayTypes() {
   TypeOf<TouchManager>();
   TypeOf<TouchesHandler>();
   TypeOf<RunningBar>();
-  TypeOf<AiCharacter>();
   TypeOf<CameraController>();
   TypeOf<CameraTarget>();
   TypeOf<Autopilot>();

@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Registers the match's component and configuration types, so designer data can name them.
+// The component and configuration-asset types of the match.
 void RegisterGameplayTypes();
 
 }  // namespace game

@@ -6,10 +6,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_world.h"
-#include "game/app/class_state.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
-#include "game/gameplay/ai/ai_character.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/camera_target.h"
 #include "game/gameplay/character.h"
@@ -18,28 +16,21 @@
 #include "game/gameplay/gold_bar.h"
 #include "game/gameplay/gold_pile.h"
 #include "game/gameplay/match_layers.h"
+#include "game/gameplay/palette.h"
 #include "game/gameplay/player.h"
+#include "game/gameplay/simulated_character.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
-#include "game/progression/palette.h"
 
 namespace game {
 
-engine::Event<float> Level::OnStartRemainingTimeChange;
-engine::Event<float> Level::OnGameRemainingTimeChange;
-engine::Event<> Level::OnPlay;
-engine::Event<> Level::OnStartPlaying;
-engine::Event<> Level::OnFinish;
+ClassEvent<float> Level::OnStartRemainingTimeChange;
+ClassEvent<float> Level::OnGameRemainingTimeChange;
+ClassEvent<> Level::OnPlay;
+ClassEvent<> Level::OnStartPlaying;
+ClassEvent<> Level::OnFinish;
 
 namespace {
-const bool kLevelResets = (ClassState::OnReset([] {
-                             Level::OnStartRemainingTimeChange.Clear();
-                             Level::OnGameRemainingTimeChange.Clear();
-                             Level::OnPlay.Clear();
-                             Level::OnStartPlaying.Clear();
-                             Level::OnFinish.Clear();
-                           }),
-                           true);
 
 // Colours to play with when a level is given no palette.
 const Palette& FallbackPalette() {
@@ -127,10 +118,10 @@ void Level::CreatePlayer(const Palette* palette) {
   playerTeamCharacters.push_back(player);
 }
 
-AiCharacter* Level::CreateAiCharacter(engine::Transform* spawn, bool isPlayerTeam, const Palette& p) {
-  auto* ai = CreateOn<AiCharacter>(CommonPrefabType::AiCharacter, spawn, CharactersRoot());
+Character* Level::CreateAiCharacter(engine::Transform* spawn, bool isPlayerTeam, const Palette& p) {
+  auto* ai = CreateOn<Character>(CommonPrefabType::AiCharacter, spawn, CharactersRoot());
   if (!ai) return nullptr;
-  ai->CreateCircle(isPlayerTeam);
+  if (auto* simulated = dynamic_cast<ISimulatedCharacter*>(ai)) simulated->CreateCircle(isPlayerTeam);
   if (TeamCircle* circle = ai->GetComponentInChildren<TeamCircle>())
     circle->SetColor(isPlayerTeam ? p.PlayerColor() : p.OpponentColor());
   ai->GetTransform()->SetEulerAngles(isPlayerTeam ? GameplayPlayerTeamRotation : GameplayEnemyTeamRotation);
@@ -167,9 +158,9 @@ void Level::StartMatch() {
   piles.reserve(goldPiles.size());
   for (const auto& pile : goldPiles)
     if (GoldPile* g = pile.Get()) piles.push_back(g);
-  for (AiCharacter* ai : aiCharacters) {
+  for (Character* ai : aiCharacters) {
     TeamBase* enemyBase = ai->GetTeamBase() == playerTeamBase.Get() ? enemyTeamBase.Get() : playerTeamBase.Get();
-    ai->StartSimulation(piles, enemyBase);
+    if (auto* simulated = dynamic_cast<ISimulatedCharacter*>(ai)) simulated->StartSimulation(piles, enemyBase);
   }
   StartRoutine(Countdown(GameConfig::Instance()->MatchDurationInSeconds(), &OnGameRemainingTimeChange, &Level::Finish));
 }
@@ -189,7 +180,7 @@ void Level::Finish() {
   if (finished) return;
   finished = true;
   if (player) player->FinishGame();
-  for (AiCharacter* ai : aiCharacters) ai->FinishGame();
+  for (Character* ai : aiCharacters) ai->FinishGame();
   OnFinish.Raise();
 }
 

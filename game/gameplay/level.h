@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/render/renderer.h"
 #include "engine/serialize/type_builder.h"
 #include "game/gameplay/gold_holder.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
-class AiCharacter;
 class CameraController;
 class CameraTarget;
 class Character;
@@ -37,11 +36,11 @@ class Level final : public engine::Component, public IGoldHolder {
   static constexpr glm::vec3 GameplayEnemyTeamRotation{0, 90, 0};
 
   // Every frame of a countdown, the first and the last included, with the seconds left.
-  static engine::Event<float> OnStartRemainingTimeChange;
-  static engine::Event<float> OnGameRemainingTimeChange;
-  static engine::Event<> OnPlay;
-  static engine::Event<> OnStartPlaying;
-  static engine::Event<> OnFinish;
+  static ClassEvent<float> OnStartRemainingTimeChange;
+  static ClassEvent<float> OnGameRemainingTimeChange;
+  static ClassEvent<> OnPlay;
+  static ClassEvent<> OnStartPlaying;
+  static ClassEvent<> OnFinish;
 
   // Designer data.
   engine::Ref<TeamBase> playerTeamBase;
@@ -65,7 +64,8 @@ class Level final : public engine::Component, public IGoldHolder {
   int AllGoldCount() const { return allGoldCount; }
   const std::vector<Character*>& PlayerTeamCharacters() const { return playerTeamCharacters; }
   const std::vector<Character*>& EnemyTeamCharacters() const { return enemyTeamCharacters; }
-  const std::vector<AiCharacter*>& AiCharacters() const { return aiCharacters; }
+  // The computer's characters: the player's team first, then the other team, in spawn order.
+  const std::vector<Character*>& AiCharacters() const { return aiCharacters; }
   CameraTarget* ViewingCameraTarget() const { return viewingCameraTarget.Get(); }
   Player* GetPlayer() const { return player; }
   engine::Transform* CharactersRoot();
@@ -94,11 +94,11 @@ class Level final : public engine::Component, public IGoldHolder {
   void StartMatch();
   void Finish();
   ScoreList Scores(const std::vector<Character*>& team, const TeamBase* base) const;
-  AiCharacter* CreateAiCharacter(engine::Transform* spawn, bool isPlayerTeam, const Palette& palette);
+  Character* CreateAiCharacter(engine::Transform* spawn, bool isPlayerTeam, const Palette& palette);
 
   engine::Ref<engine::Transform> charactersRoot;
   Player* player = nullptr;
-  std::vector<AiCharacter*> aiCharacters;
+  std::vector<Character*> aiCharacters;
   int allGoldCount = 0;
   std::vector<Pair> collisionsToHandle;
   engine::RoutineHandle collisionHandleRoutine;

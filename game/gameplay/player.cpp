@@ -15,8 +15,8 @@
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/running_bar.h"
 #include "game/gameplay/touch_manager.h"
-#include "game/persistence/game_statistics.h"
-#include "game/persistence/statistics_manager.h"
+#include "game/persistence/statistics/game_statistics.h"
+#include "game/persistence/statistics/statistics_manager.h"
 
 namespace game {
 

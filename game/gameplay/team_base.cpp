@@ -4,7 +4,6 @@
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
-#include "game/app/class_state.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/gold_bar.h"
@@ -12,11 +11,7 @@
 
 namespace game {
 
-engine::Event<> TeamBase::OnGoldCountChanged;
-
-namespace {
-const bool kTeamBaseResets = (ClassState::OnReset([] { TeamBase::OnGoldCountChanged.Clear(); }), true);
-}  // namespace
+ClassEvent<> TeamBase::OnGoldCountChanged;
 
 void TeamBase::Describe(engine::TypeBuilder<TeamBase>& t) {
   t.Field("boxCollider", &TeamBase::boxCollider);

@@ -4,11 +4,11 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/physics/box_collider.h"
 #include "engine/serialize/type_builder.h"
 #include "game/gameplay/gold_holder.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ class TeamBase final : public engine::Component, public IGoldHolder {
   static constexpr float GoldSpawnOffsetFromBorderX = 0.1f;
 
   // Raised after every bar added to or removed from any base.
-  static engine::Event<> OnGoldCountChanged;
+  static ClassEvent<> OnGoldCountChanged;
 
   engine::Ref<engine::BoxCollider> boxCollider;
   std::shared_ptr<engine::Template> goldVfx;

@@ -1,7 +1,6 @@
 #include "game/gameplay/touch_manager.h"
 
 #include "engine/core/scene.h"
-#include "game/app/class_state.h"
 
 namespace game {
 
@@ -10,12 +9,6 @@ TouchManager::TouchEvent TouchManager::OnTouchMove;
 TouchManager::TouchEvent TouchManager::OnTouchEnded;
 
 namespace {
-const bool kTouchManagerResets = (ClassState::OnReset([] {
-                                    TouchManager::OnTouchBegan.Clear();
-                                    TouchManager::OnTouchMove.Clear();
-                                    TouchManager::OnTouchEnded.Clear();
-                                  }),
-                                  true);
 constexpr std::size_t kFingers = 10;
 constexpr std::size_t kReportsReserved = 8192;  // about two minutes of one finger's reports
 }  // namespace

@@ -4,10 +4,10 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "engine/core/event.h"
 #include "engine/serialize/type_builder.h"
 #include "game/app/always_existing_manager.h"
 #include "game/gameplay/touch_info.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -16,10 +16,10 @@ namespace game {
 // are ignored. A pointer standing in for a finger (the autopilot) uses the Emulate calls.
 class TouchManager final : public AlwaysExistingManager<TouchManager> {
  public:
-  using TouchEvent = engine::Event<int, const TouchInfo&>;
-  static TouchEvent OnTouchBegan;
-  static TouchEvent OnTouchMove;
-  static TouchEvent OnTouchEnded;
+  using TouchEvent = ClassEvent<int, const TouchInfo&>;
+  static ClassEvent<int, const TouchInfo&> OnTouchBegan;
+  static ClassEvent<int, const TouchInfo&> OnTouchMove;
+  static ClassEvent<int, const TouchInfo&> OnTouchEnded;
 
   void TouchBegan(int fingerId, glm::vec2 screenPosition);
   void TouchMoved(int fingerId, glm::vec2 screenPosition);

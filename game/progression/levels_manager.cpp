@@ -12,12 +12,14 @@
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/app/scheduler.h"
+#include "game/gameplay/ai/ai_character.h"
 #include "game/gameplay/autopilot.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/camera_target.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/match_overlay.h"
 #include "game/gameplay/player.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/progression/match_options.h"
@@ -66,6 +68,9 @@ void LevelsManager::Describe(engine::TypeBuilder<LevelsManager>& t) {
 void LevelsManager::Initialize() {
   AlwaysExistingManager<LevelsManager>::Initialize();
   Level::OnFinish += engine::Delegate<void()>(this, &LevelsManager::OnLevelFinish);
+  AiCharacter::RandomNickname = engine::Delegate<std::string()>(this, &LevelsManager::RandomNickname);
+  if (GuiManager* gui = GuiManager::InstanceIfExist())
+    if (InGameController* overlay = gui->InGame()) MatchOverlay::SetRoot(overlay->GetTransform());
   configPlayable = GameConfig::IsPlayable();
   // Levels without a template cannot be played; the designed order keeps the others.
   std::erase_if(levels, [](LevelType type) { return !ContentStorage::Instance()->PrefabByType(type); });
@@ -117,7 +122,7 @@ void LevelsManager::LoadNicknames() {
 }
 
 std::string LevelsManager::RandomNickname() const {
-  if (randomNicknames.empty()) return DefaultNickname;
+  if (randomNicknames.empty()) return AiCharacter::DefaultNickname;
   return randomNicknames[static_cast<std::size_t>(
       engine::Random::Shared().Range(0, static_cast<int>(randomNicknames.size())))];
 }

@@ -9,10 +9,10 @@
 #include "engine/render/particle_system.h"
 #include "engine/serialize/type_builder.h"
 #include "game/app/always_existing_manager.h"
-#include "game/progression/level_type.h"
-#include "game/progression/palette.h"
-#include "game/progression/palette_type.h"
-#include "game/ui/gui_screen_type.h"
+#include "game/app/gui_screen_type.h"
+#include "game/app/level_type.h"
+#include "game/app/palette_type.h"
+#include "game/gameplay/palette.h"
 
 namespace game {
 
@@ -26,7 +26,6 @@ class Level;
 class LevelsManager final : public AlwaysExistingManager<LevelsManager> {
  public:
   static constexpr const char* LevelsManagerDataKey = "LevelsManagerData";
-  static constexpr const char* DefaultNickname = "Default";
 
   // The persisted record: the order of the cycle in progress and the place in it.
   struct Data {

@@ -1,6 +1,6 @@
 #include "game/progression/match_options.h"
 
-#include "game/app/class_state.h"
+#include "game/util/class_state.h"
 
 namespace game {
 

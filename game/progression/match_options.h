@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "game/progression/level_type.h"
+#include "game/app/level_type.h"
 
 namespace game {
 

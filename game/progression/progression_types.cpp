@@ -1,9 +1,9 @@
 #include "game/progression/progression_types.h"
 
 #include "engine/serialize/type_builder.h"
+#include "game/gameplay/palette.h"
+#include "game/gameplay/skin_info.h"
 #include "game/progression/levels_manager.h"
-#include "game/progression/palette.h"
-#include "game/progression/skin_info.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 namespace game {
 
-// Registers the level progression's types: the levels manager, palettes and skins.
+// The types of level progression.
 void RegisterProgressionTypes();
 
 }  // namespace game

@@ -22,7 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
-#include "game/progression/level_type.h"
+#include "game/app/level_type.h"
 #include "tools/sim/match_runner.h"
 
 namespace {

@@ -13,15 +13,16 @@
 #include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_store.h"
-#include "game/app/game_types.h"
-#include "game/app/start_scene.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
-#include "game/gameplay/match_audit.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/progression/levels_manager.h"
 #include "game/progression/match_options.h"
+#include "game/startup/game_types.h"
+#include "game/startup/start_scene.h"
+#include "game/util/class_state.h"
+#include "tools/sim/match_audit.h"
 
 namespace game {
 
@@ -101,7 +102,7 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
   MatchRecord record;
   record.seed = setup.seed;
   record.result = "unfinished";
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
   content.SetAsCurrent();
   std::error_code ec;
@@ -146,7 +147,7 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
   record.longestIdle = observer.audit.LongestIdle();
   record.audits = observer.audit.Checks();
   record.violations = observer.audit.Violations();
-  ResetGameClassState();
+  ClassState::ResetAll();
   // The configuration asset was changed in place; the next match loads it afresh.
   if (setup.tune) content.UnloadAll();
   record.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;

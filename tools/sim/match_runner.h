@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/progression/level_type.h"
+#include "game/app/level_type.h"
 
 namespace engine {
 class AssetDatabase;

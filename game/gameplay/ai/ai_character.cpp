@@ -19,7 +19,6 @@
 #include "game/gameplay/level.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
-#include "game/progression/levels_manager.h"
 
 namespace game {
 
@@ -35,11 +34,13 @@ int VisibleCount(const IGoldHolder& holder) {
 }
 }  // namespace
 
+ClassValue<engine::Delegate<std::string()>> AiCharacter::RandomNickname;
+
 void AiCharacter::Awake() {
   Character::Awake();
   pilesWeights = &GameConfig::Instance()->PilesDistanceDependentWeights();
-  LevelsManager* levels = LevelsManager::InstanceIfExist();
-  nickname = levels ? levels->RandomNickname() : LevelsManager::DefaultNickname;
+  const engine::Delegate<std::string()>& source = RandomNickname.Get();
+  nickname = source ? source() : DefaultNickname;
   points.reserve(32);
   path.corners.reserve(32);
 }
@@ -256,17 +257,25 @@ void AiCharacter::CheckStuck(const glm::vec3& pos) {
     return;
   }
   if (now - stuckSince < StuckSeconds) return;
-  // Walking into something that does not give way (a crowd, a corner): choose again.
+  // Walking into something that does not give way (a crowd in a gate, a corner): a step aside
+  // and back, then a new choice.
   stuckAnchor = pos;
   stuckSince = now;
+  const glm::vec3 ahead = HorizontalDirection(points[static_cast<std::size_t>(currentPathPoint)] - pos);
+  const float side = engine::Random::Shared().Range(0, 2) == 0 ? -1.0f : 1.0f;
+  glm::vec3 aside = pos + glm::vec3(-ahead.z, 0, ahead.x) * (side * SidestepLength) - ahead * (SidestepLength * 0.5f);
+  engine::NavMeshSurface* surface = engine::NavMeshSurface::Current(*GetScene());
+  if (const engine::NavMesh* mesh = surface ? surface->GetNavMesh() : nullptr) {
+    glm::vec3 onMesh;
+    if (mesh->SamplePosition(aside, SidestepLength, onMesh)) aside = onMesh;
+  }
+  aside.y = 0;
+  points.assign({pos, aside});
+  currentPathPoint = 1;
+  sidestepUntil = now + StuckSeconds;
   if (currentState == State::CollectingGold) {
     targetHolder = nullptr;
     targetGoldBar.Reset();
-    FindNewGoldHolder();
-    PlanCollecting();
-  } else if (const TeamBase* base = teamBase.Get()) {
-    const float x = base->StoreX(pos.x + engine::Random::Shared().Range(-2.0f, 2.0f));
-    CalculatePathTo(glm::vec3(x, 0, base->GetTransform()->Position().z));
   }
 }
 
@@ -367,7 +376,9 @@ void AiCharacter::OnUpdate(float deltaTime) {
   const float dt = GetScene()->GetTime().FixedDeltaTime();
   const glm::vec3 pos = GetTransform()->Position();
 
-  if (HasPath()) {
+  if (HasPath() && GetScene()->GetTime().FixedTime() < sidestepUntil) {
+    // Stepping aside: no new plan until the step is done.
+  } else if (HasPath()) {
     float dev = 0;
     if (currentPathPoint >= 1) {
       const glm::vec3 p = points[static_cast<std::size_t>(currentPathPoint)];
@@ -421,9 +432,11 @@ void AiCharacter::OnUpdate(float deltaTime) {
     if (currentPathPoint < static_cast<int>(points.size()) - 1) {
       ++currentPathPoint;
     } else if (currentState == State::CollectingGold && collectedGoldCount < MaxGold) {
+      sidestepUntil = 0;
       FindNewBarTarget(true);
       PlanCollecting();
     } else if (currentState == State::ReturningToBase && !StoreIfHome()) {
+      sidestepUntil = 0;
       CalculatePathToBase();
     }
   }

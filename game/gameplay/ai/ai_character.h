@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/delegate.h"
 #include "engine/core/enum_names.h"
 #include "engine/nav/nav_mesh_path.h"
 #include "game/gameplay/character.h"
+#include "game/gameplay/simulated_character.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -17,14 +20,16 @@ class IGoldHolder;
 // to take stored bars back), walks a navigation path to one of its bars and after each pickup takes
 // another bar close by, looks for a new holder, or heads home; at home storing sends it collecting
 // again.
-class AiCharacter final : public Character {
+class AiCharacter final : public Character, public ISimulatedCharacter {
  public:
   enum class State : int { None = 0, CollectingGold = 1, ReturningToBase = 2, GameFinish = 3 };
 
+  static constexpr const char* DefaultNickname = "Default";
   static constexpr float MinDirectionDifferenceToRecalculateSqr = 0.0064f;
   static constexpr float MaxDistanceToTargetPoint = 0.01f;
   static constexpr float StuckDistance = 0.15f;  // units
   static constexpr float StuckSeconds = 1.0f;
+  static constexpr float SidestepLength = 1.2f;  // units
 
   std::string Nickname() const override { return nickname; }
   void AddGold(int addedGoldCount) override;
@@ -34,10 +39,13 @@ class AiCharacter final : public Character {
   void OnUpdate(float deltaTime) override;
   void CollectGold(GoldBar* bar) override;
 
+  // Where new characters take their names from: the level progression's nickname table.
+  static ClassValue<engine::Delegate<std::string()>> RandomNickname;
+
   State CurrentState() const { return currentState; }
   void SetCurrentState(State state);
-  void CreateCircle(bool isInPlayerTeam);
-  void StartSimulation(const std::vector<GoldPile*>& piles, TeamBase* otherBase);
+  void CreateCircle(bool isInPlayerTeam) override;
+  void StartSimulation(const std::vector<GoldPile*>& piles, TeamBase* otherBase) override;
   bool FindNewBarTarget(bool shouldSearchForNewPiles);
   void FindNewGoldHolder();
   void CalculatePathToBar();
@@ -86,6 +94,7 @@ class AiCharacter final : public Character {
   std::vector<std::pair<float, GoldPile*>> candidates;
   glm::vec3 stuckAnchor{0.0f};
   double stuckSince = 0;
+  double sidestepUntil = 0;
 };
 
 constexpr auto EnumEntries(AiCharacter::State) {

@@ -14,7 +14,8 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
-#include "game/app/game_types.h"
+#include "game/startup/game_types.h"
+#include "game/util/class_state.h"
 #include "game/util/date_time.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,7 +37,7 @@ class GameTestEnv {
  public:
   explicit GameTestEnv(std::filesystem::path contentRoot = BuildContent())
       : content(std::move(contentRoot)), prefs(dir.Path() / "prefs.json") {
-    ResetGameClassState();
+    ClassState::ResetAll();
     engine::Log::SetDevelopmentBuild(true);
     RegisterGameTypes();
     engine::RegisterRenderAssetLoaders(content);
@@ -45,7 +46,7 @@ class GameTestEnv {
     prefs.SetAsCurrent();
   }
   ~GameTestEnv() {
-    ResetGameClassState();
+    ClassState::ResetAll();
     DateTime::SetUtcClock({});
   }
 

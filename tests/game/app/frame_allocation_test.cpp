@@ -28,7 +28,7 @@ TEST(FrameAllocationTest, RunningFramesAllocatesNothing) {
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   Busy busy;
   Updater::Instance()->Register(&busy);
-  for (int i = 0; i < 10; ++i) app.RunFrame();  // the deferred start-up work settles
+  for (int i = 0; i < 60; ++i) app.RunFrame();  // the deferred start-up work and the start screen settle
 
   const long before = engine::test::AllocationCount();
   for (int i = 0; i < 300; ++i) app.RunFrame();

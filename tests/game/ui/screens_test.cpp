@@ -9,9 +9,12 @@
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/statistics/statistics_manager.h"
+#include "game/progression/levels_manager.h"
+#include "game/progression/match_options.h"
 #include "game/startup/start_scene.h"
 #include "game/ui/complete_screen.h"
 #include "game/ui/game_screen.h"
+#include "game/ui/gui_autoplay.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/level_info_root.h"
 #include "game/ui/start_screen.h"
@@ -198,6 +201,51 @@ TEST_F(ScreensTest, TheScoresTableRanksBothTeamsAndCrownsTheWinners) {
     result->Hide(true);
     Frames(1);
   }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The whole cycle with nobody at the controls, headless: every screen change comes from a tap on
+// a real button (or the level's own events), through the event system and the touch lock.
+TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
+  test::GameTestEnv env;
+  GuiAutoplay::SetOn(true);
+  MatchOptions::Current().autoplay = true;
+  GameConfig::Instance()->matchDurationInSeconds = 12;
+  std::vector<GuiScreenType> shown;
+  GuiBaseScreen::OnStartShowing += engine::Delegate<void(GuiBaseScreen*)>::Lambda(
+      &shown, 1, [&](GuiBaseScreen* s) { shown.push_back(s->ScreenType()); });
+  {
+    engine::Application app(std::make_unique<test::ScriptedPlatform>());
+    ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+    auto* levels = LevelsManager::Instance();
+    const int firstIndex = levels->GetData().currentLevelIndex;
+    for (int i = 0; i < 60 * 90 && levels->GetData().currentLevelIndex < firstIndex + 2; ++i) app.RunFrame();
+    EXPECT_EQ(levels->GetData().currentLevelIndex, firstIndex + 2) << "two levels played and left";
+    auto* autoplay = GuiManager::Instance()->GetComponent<GuiAutoplay>();
+    ASSERT_NE(autoplay, nullptr);
+    EXPECT_GE(autoplay->Taps(), 5) << "the name field, and start and next twice";
+    EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Goldie");
+    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
+    app.GetScene().FlushDestroyed();
+  }
+  auto isResult = [](GuiScreenType t) {
+    return t == GuiScreenType::Victory || t == GuiScreenType::Defeat || t == GuiScreenType::Complete;
+  };
+  ASSERT_GE(shown.size(), 7u);
+  EXPECT_EQ(shown[0], GuiScreenType::Start);
+  EXPECT_EQ(shown[1], GuiScreenType::Game);
+  EXPECT_TRUE(isResult(shown[2])) << engine::EnumName(shown[2]);
+  EXPECT_EQ(shown[3], GuiScreenType::Start);
+  EXPECT_EQ(shown[4], GuiScreenType::Game);
+  EXPECT_TRUE(isResult(shown[5]));
+  EXPECT_EQ(shown[6], GuiScreenType::Start);
+  GuiAutoplay::SetOn(false);
+  MatchOptions::Current().autoplay = false;
 }
 
 }  // namespace

@@ -21,11 +21,9 @@
 #include "game/persistence/custom_player_prefs.h"
 #include "game/persistence/statistics_manager.h"
 #include "game/persistence/statistics_settings.h"
-#include "game/platform/kx_activity.h"
-#include "game/platform/kx_appsflyer_manager.h"
+#include "game/platform/kx_appsflyer_settings.h"
 #include "game/platform/kx_memory_warning_manager.h"
-#include "game/platform/kx_system_popup_manager.h"
-#include "game/platform/kx_vibration_manager.h"
+#include "game/platform/kx_vibration_settings.h"
 #include "game/progression/levels_manager.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/screen_controller.h"
@@ -67,6 +65,9 @@ void RegisterGameTypes() {
   TypeOf<AnalyticsStatisticsSettings>();
   TypeOf<CommonStatisticsSettings>();
   TypeOf<GameStatisticsSettings>();
+  // Native platform services.
+  TypeOf<KxAppsflyerSettings>();
+  TypeOf<KxVibrationSettings>();
   // Shared utilities.
   TypeOf<PoolManager>();
   TypeOf<ObjectPool>();
@@ -86,11 +87,7 @@ void ResetGameClassState() {
   GUIDMapper::ResetClassState();
   CustomPlayerPrefs::ResetClassState();
   BuildInfo::ResetClassState();
-  KxActivity::ResetClassState();
   KxMemoryWarningManager::ResetClassState();
-  KxSystemPopupManager::ResetClassState();
-  KxVibrationManager::ResetClassState();
-  KxAppsflyerManager::ResetClassState();
 }
 
 }  // namespace game

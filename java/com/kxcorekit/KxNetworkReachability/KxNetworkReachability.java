@@ -10,7 +10,8 @@ import com.kxcorekit.desktop.Host;
  */
 public final class KxNetworkReachability {
   private static final String NAME = "com.kxcorekit.KxNetworkReachability.KxNetworkReachability";
-  private static final long PERIOD_MILLISECONDS = 1000;
+  // Once a second; the system property kxcorekit.reachabilityPeriodMs shortens it for tests.
+  private static final long PERIOD_MILLISECONDS = Long.getLong("kxcorekit.reachabilityPeriodMs", 1000L);
 
   private static volatile IKxCoreKitCallback callback;
   private static Thread watcher;

@@ -335,7 +335,8 @@ bool SdlPlatform::OpenRumbleDevice() {
     SDL_GameController* gc = SDL_GameControllerOpen(i);
     if (gc && SDL_GameControllerHasRumble(gc) == SDL_TRUE) {
       controller_ = gc;
-      Log::Info(std::string("vibration through ") + (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "a controller"));
+      Log::Info(std::string("vibration through ") +
+                (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "a controller"));
     } else if (gc) {
       SDL_GameControllerClose(gc);
     }
@@ -345,7 +346,8 @@ bool SdlPlatform::OpenRumbleDevice() {
 
 bool SdlPlatform::Rumble(float strength, int milliseconds) {
   if (!OpenRumbleDevice()) return false;
-  if (haptic_) return SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), strength, static_cast<Uint32>(milliseconds)) == 0;
+  if (haptic_)
+    return SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), strength, static_cast<Uint32>(milliseconds)) == 0;
   const auto level = static_cast<Uint16>(strength * 0xFFFF);
   return SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), level, level,
                                   static_cast<Uint32>(milliseconds)) == 0;

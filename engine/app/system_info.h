@@ -6,12 +6,16 @@
 namespace engine {
 
 // How the device reaches the internet, as a phone tells it.
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+  NotReachable = 0,
+  ReachableViaCarrierDataNetwork = 1,
+  ReachableViaLocalAreaNetwork = 2
+};
 
 // One network interface of the system, as far as reachability cares.
 struct NetworkInterfaceInfo {
   std::string name;
-  bool up = false;        // administratively up and running
+  bool up = false;  // administratively up and running
   bool loopback = false;
   bool hasAddress = false;  // an IPv4 or IPv6 address that is not link-local
 };

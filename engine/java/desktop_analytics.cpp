@@ -64,7 +64,8 @@ std::string DesktopAnalytics::UserId() {
     out << userId_ << '\n';
   }
   std::filesystem::rename(temp, file, ec);
-  if (ec) Log::Warning("analytics: the installation id cannot be stored in " + directory_.string() + ": " + ec.message());
+  if (ec)
+    Log::Warning("analytics: the installation id cannot be stored in " + directory_.string() + ": " + ec.message());
   return userId_;
 }
 
@@ -123,8 +124,8 @@ void DesktopAnalytics::LogRichEvent(std::string_view eventName, int count, const
   const JavaStringArray& v = values.AsStringArray();
   const std::size_t pairs = std::min(k.size(), v.size());
   if (static_cast<std::size_t>(count) != k.size() || k.size() != v.size())
-    Log::Warning(fmt::format("analytics: {} has {} keys and {} values for a count of {}", eventName, k.size(),
-                             v.size(), count));
+    Log::Warning(
+        fmt::format("analytics: {} has {} keys and {} values for a count of {}", eventName, k.size(), v.size(), count));
   nlohmann::json params = nlohmann::json::object();
   for (std::size_t i = 0; i < pairs; ++i)
     if (k[i]) params[*k[i]] = Json(v[i]);

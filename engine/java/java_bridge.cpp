@@ -22,8 +22,8 @@ std::shared_ptr<JavaClass> JavaBridge::FindClass(std::string_view qualifiedName)
   std::string error;
   std::shared_ptr<JavaClass> cls = DoFindClass(qualifiedName, &error);
   if (!cls)
-    Log::Error("plugin class " + std::string(qualifiedName) + " not found (" + HostName() + "): " +
-               (error.empty() ? "no such class" : error));
+    Log::Error("plugin class " + std::string(qualifiedName) + " not found (" + HostName() +
+               "): " + (error.empty() ? "no such class" : error));
   return cls;
 }
 

@@ -464,8 +464,8 @@ jobject JNICALL HostCall(JNIEnv* env, jclass, jstring className, jstring method,
   for (jsize i = 0; i < n; ++i) {
     jobject o = env->GetObjectArrayElement(args, i);
     std::string error;
-    const bool ok = FromJava(env, o, sig->args[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)],
-                             &error);
+    const bool ok =
+        FromJava(env, o, sig->args[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)], &error);
     if (o) env->DeleteLocalRef(o);
     if (!ok) {
       ThrowJava(env, "java/lang/IllegalArgumentException",
@@ -631,9 +631,9 @@ std::unique_ptr<JniBridge> JniBridge::Start(const Options& options, std::string*
     }
     // -Xrs leaves SIGINT and SIGTERM to the game; no perf-data file in /tmp; a small heap and the
     // client compiler, since the plugin classes are small and start-up is what counts.
-    std::vector<std::string> texts = {classPath,        "-Xrs",          "-XX:-UsePerfData", "-XX:+UseSerialGC",
-                                      "-XX:TieredStopAtLevel=1", "-Xshare:auto", "-Xms8m",          "-Xmx128m",
-                                      "-Djava.awt.headless=true"};
+    std::vector<std::string> texts = {
+        classPath,      "-Xrs",   "-XX:-UsePerfData", "-XX:+UseSerialGC",        "-XX:TieredStopAtLevel=1",
+        "-Xshare:auto", "-Xms8m", "-Xmx128m",         "-Djava.awt.headless=true"};
     texts.insert(texts.end(), options.jvmOptions.begin(), options.jvmOptions.end());
     std::vector<JavaVMOption> jvmOptions(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) jvmOptions[i].optionString = texts[i].data();

@@ -129,23 +129,22 @@ void KxDesktopPlugin::Register(DesktopHost& host) {
     overlay_.ShowToast(a[0].AsString());
     return JavaValue();
   });
-  host.AddMethod(
-      kActivityClass, "KxActivityShowPopup",
-      Descriptor({K::String, K::String, K::Bool, K::StringArray, K::Proxy, K::Proxy, K::Proxy, K::Bool}),
-      [this](auto a) {
-        SystemOverlay::Popup p;
-        p.title = a[0].AsString();
-        p.message = a[1].AsString();
-        p.cancelable = a[2].AsBool();
-        const JavaStringArray& labels = a[3].AsStringArray();
-        std::array<std::shared_ptr<JavaProxy>, 3> answers{a[4].AsProxy(), a[5].AsProxy(), a[6].AsProxy()};
-        // A button needs a label; its callback may be missing (the button then only closes).
-        for (std::size_t i = 0; i < 3 && i < labels.size(); ++i) p.labels[i] = labels[i];
-        p.boldAccept = a[7].AsBool();
-        p.onButton = [answers](int index) { Call(answers[static_cast<std::size_t>(index)], {}); };
-        overlay_.ShowPopup(std::move(p));
-        return JavaValue();
-      });
+  host.AddMethod(kActivityClass, "KxActivityShowPopup",
+                 Descriptor({K::String, K::String, K::Bool, K::StringArray, K::Proxy, K::Proxy, K::Proxy, K::Bool}),
+                 [this](auto a) {
+                   SystemOverlay::Popup p;
+                   p.title = a[0].AsString();
+                   p.message = a[1].AsString();
+                   p.cancelable = a[2].AsBool();
+                   const JavaStringArray& labels = a[3].AsStringArray();
+                   std::array<std::shared_ptr<JavaProxy>, 3> answers{a[4].AsProxy(), a[5].AsProxy(), a[6].AsProxy()};
+                   // A button needs a label; its callback may be missing (the button then only closes).
+                   for (std::size_t i = 0; i < 3 && i < labels.size(); ++i) p.labels[i] = labels[i];
+                   p.boldAccept = a[7].AsBool();
+                   p.onButton = [answers](int index) { Call(answers[static_cast<std::size_t>(index)], {}); };
+                   overlay_.ShowPopup(std::move(p));
+                   return JavaValue();
+                 });
   host.AddMethod(kActivityClass, "KxActivityIsNeedToUpdate", Descriptor({}, K::Bool), [this](auto) {
     return JavaValue(!settings_.latestVersion.empty() &&
                      IsOlderVersion(settings_.applicationVersion, settings_.latestVersion));

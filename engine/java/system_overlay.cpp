@@ -156,8 +156,8 @@ void SystemOverlay::ShowCurrentToast() {
   if (!root || toasts_.empty()) return;
   Scene& scene = app_->GetScene();
   if (!toast_) {
-    GameObject* node = Node(scene, "Toast", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kToastBottom},
-                            {400, kToastHeight});
+    GameObject* node =
+        Node(scene, "Toast", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, kToastBottom}, {400, kToastHeight});
     auto* back = node->AddComponent<UiImage>();
     back->sprite = rounded_;
     back->imageType = ImageType::Sliced;
@@ -200,6 +200,8 @@ void SystemOverlay::ShowCurrentPopup() {
   GameObject* dim = Node(scene, "Popup", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   dim->AddComponent<UiImage>()->color = kDim;  // takes every touch that misses the card
   popup_.Reset(dim);
+  // Toasts stay above popups, as a phone draws them.
+  if (GameObject* toast = toast_.Get()) toast->GetTransform()->SetAsLastSibling();
   GameObject* card = Node(scene, "Card", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kCardWidth, 400});
   auto* cardImage = card->AddComponent<UiImage>();
   cardImage->sprite = rounded_;
@@ -236,8 +238,11 @@ void SystemOverlay::ShowCurrentPopup() {
     buttons_[static_cast<std::size_t>(index)].Reset();
     if (!label) continue;
     const bool left = index == Neutral;
-    GameObject* node = Node(scene, index == Positive ? "Positive" : index == Negative ? "Negative" : "Neutral", card,
-                            {left ? 0.0f : 1.0f, 0}, {left ? 0.0f : 1.0f, 0}, {left ? 0.0f : 1.0f, 0},
+    GameObject* node = Node(scene,
+                            index == Positive   ? "Positive"
+                            : index == Negative ? "Negative"
+                                                : "Neutral",
+                            card, {left ? 0.0f : 1.0f, 0}, {left ? 0.0f : 1.0f, 0}, {left ? 0.0f : 1.0f, 0},
                             {left ? kCardPadding * 0.5f : -right, kCardPadding * 0.5f}, {200, kButtonHeight});
     auto* face = node->AddComponent<UiImage>();
     face->sprite = rounded_;
@@ -245,8 +250,8 @@ void SystemOverlay::ShowCurrentPopup() {
     face->color = kButtonBack;
     auto* button = node->AddComponent<Button>();
     button->targetGraphic = face;
-    button->OnClick += Delegate<void()>::Lambda(this, static_cast<std::uintptr_t>(index) + 1,
-                                                [this, index] { PressButton(index); });
+    button->OnClick +=
+        Delegate<void()>::Lambda(this, static_cast<std::uintptr_t>(index) + 1, [this, index] { PressButton(index); });
     GameObject* labelNode = Node(scene, "Text", node, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Text* text = Label(labelNode, *label, kMessageSize, kAccent, TextAnchor::MiddleCenter);
     if (index == Positive && p.boldAccept) text->font = "DejaVuSans-Bold";
@@ -301,8 +306,8 @@ void SystemOverlay::Tick(float unscaledDelta) {
     }
     ShowCurrentToast();
   }
-  const float alpha = std::clamp(std::min(toastTime_ / kToastFadeIn, (kToastSeconds - toastTime_) / kToastFadeOut),
-                                 0.0f, 1.0f);
+  const float alpha =
+      std::clamp(std::min(toastTime_ / kToastFadeIn, (kToastSeconds - toastTime_) / kToastFadeOut), 0.0f, 1.0f);
   SetToastAlpha(alpha);
 }
 

@@ -15,7 +15,15 @@ class DeviceInfo {
   static constexpr int LIMIT_RAM_MB = 1000;
   static constexpr int LIMIT_PROCESSOR_CORES = 4;
 
-  enum class PerformanceClass : std::int32_t { TooLow = 0, iPhone4 = 1, iPhone4S = 2, iPad3 = 3, iPad4 = 4, iPhone5 = 5, High = 6 };
+  enum class PerformanceClass : std::int32_t {
+    TooLow = 0,
+    iPhone4 = 1,
+    iPhone4S = 2,
+    iPad3 = 3,
+    iPad4 = 4,
+    iPhone5 = 5,
+    High = 6
+  };
 
   // The platform's identifier of this device, the same on every run.
   static std::string UUID();

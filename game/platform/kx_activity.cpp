@@ -48,9 +48,9 @@ bool KxActivity::IsNeedUpdate() { return Plugin::CallStatic<bool>(METHOD_IS_NEED
 void KxActivity::AddOnChangeVisibleState(VisibleStateCallback callback) {
   engine::Event<bool>& subscribers = CallbackChangeVisibleState();
   if (subscribers.Count() == 0)
-    Plugin::CallStatic(METHOD_CALLBACK_CHANGE_VISIBLE_STATE,
-                       {KxAndroidJavaCallback::ProxyCallback(
-                           VisibleStateCallback::Bind<&KxActivity::InvokeOnChangeVisibleState>())});
+    Plugin::CallStatic(
+        METHOD_CALLBACK_CHANGE_VISIBLE_STATE,
+        {KxAndroidJavaCallback::ProxyCallback(VisibleStateCallback::Bind<&KxActivity::InvokeOnChangeVisibleState>())});
   subscribers.Add(std::move(callback));
 }
 

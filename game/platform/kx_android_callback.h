@@ -64,8 +64,8 @@ class KxAndroidCallback {
     }
   }
   template <class... A, std::size_t... I>
-  static void Apply(const engine::Delegate<void(A...)>& callback, [[maybe_unused]] std::span<const engine::JavaValue> values,
-                    std::index_sequence<I...>) {
+  static void Apply(const engine::Delegate<void(A...)>& callback,
+                    [[maybe_unused]] std::span<const engine::JavaValue> values, std::index_sequence<I...>) {
     callback(ValueOf<std::decay_t<A>>(values[I])...);
   }
   bool Fits(std::span<const engine::JavaValue> args) const;

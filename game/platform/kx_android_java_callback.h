@@ -33,10 +33,9 @@ class KxAndroidJavaCallback {
     using F = void(A...);
     return std::is_same_v<F, void()> || std::is_same_v<F, void(S)> || std::is_same_v<F, void(S, bool)> ||
            std::is_same_v<F, void(S, int)> || std::is_same_v<F, void(S, S)> ||
-           std::is_same_v<F, void(S, S, bool, bool)> || std::is_same_v<F, void(bool)> ||
-           std::is_same_v<F, void(int)> || std::is_same_v<F, void(S, S, S, int)> ||
-           std::is_same_v<F, void(S, S, int)> || std::is_same_v<F, void(S, S, int, int)> ||
-           std::is_same_v<F, void(int, bool)>;
+           std::is_same_v<F, void(S, S, bool, bool)> || std::is_same_v<F, void(bool)> || std::is_same_v<F, void(int)> ||
+           std::is_same_v<F, void(S, S, S, int)> || std::is_same_v<F, void(S, S, int)> ||
+           std::is_same_v<F, void(S, S, int, int)> || std::is_same_v<F, void(int, bool)>;
   }
   static std::shared_ptr<engine::JavaProxy> MakeProxy(std::shared_ptr<KxAndroidCallback> callback);
 };

@@ -78,6 +78,8 @@ void KxAppsflyerManager::LogPurchase(std::string_view, std::string_view currency
                      {androidPublicKey, androidPurchaseSignature, androidPurchaseDataJson, currencyCode, price});
 }
 
-std::string KxAppsflyerManager::KxAppsFlyerGetAppsFlyerUID() { return Plugin::CallStatic<std::string>(METHOD_GET_USER_ID); }
+std::string KxAppsflyerManager::KxAppsFlyerGetAppsFlyerUID() {
+  return Plugin::CallStatic<std::string>(METHOD_GET_USER_ID);
+}
 
 }  // namespace game

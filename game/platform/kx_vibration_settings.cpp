@@ -29,9 +29,8 @@ const std::map<VibrationType, AndroidVibrationPreset>& KxVibrationSettings::Defa
   for (const AndroidVibrationPreset& preset : vibrationSettingsList) {
     // The whole list is read even past a mistake, so one duplicate does not lose the presets after it.
     if (!defaultAndroidPresets->emplace(preset.type, preset).second)
-      CustomDebug::LogError("KxVibrationSettings: " + engine::EnumName(preset.type) +
-                                " is listed twice; the first preset is used",
-                            this);
+      CustomDebug::LogError(
+          "KxVibrationSettings: " + engine::EnumName(preset.type) + " is listed twice; the first preset is used", this);
   }
   return *defaultAndroidPresets;
 }

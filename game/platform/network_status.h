@@ -11,7 +11,8 @@ enum class NetworkStatus : std::int32_t { NotReachable = 0, ReachableViaWwan = 1
 
 constexpr auto EnumEntries(NetworkStatus) {
   using E = engine::EnumEntry<NetworkStatus>;
-  return std::array{E{"NotReachable", NetworkStatus::NotReachable}, E{"ReachableViaWwan", NetworkStatus::ReachableViaWwan},
+  return std::array{E{"NotReachable", NetworkStatus::NotReachable},
+                    E{"ReachableViaWwan", NetworkStatus::ReachableViaWwan},
                     E{"ReachableViaWiFi", NetworkStatus::ReachableViaWiFi}};
 }
 

@@ -58,10 +58,10 @@ TEST(MemoryPressureMonitorTest, OneNoticeWhenMemoryBecomesShortAndAnotherOnlyAft
     bool notice;
   };
   const Step steps[] = {
-      {0.5, 8000000, false},  {12.0, 8000000, true},  {30.0, 8000000, false},  // short: one notice
-      {5.0, 8000000, false},  {1.0, 8000000, false},  {11.0, 8000000, true},   // recovered below 2, short again
-      {0.0, 8000000, false},  {0.0, 700000, true},    {0.0, 1200000, false},   // little memory left
-      {0.0, 1700000, false},  {0.0, 600000, true},
+      {0.5, 8000000, false}, {12.0, 8000000, true}, {30.0, 8000000, false},  // short: one notice
+      {5.0, 8000000, false}, {1.0, 8000000, false}, {11.0, 8000000, true},   // recovered below 2, short again
+      {0.0, 8000000, false}, {0.0, 700000, true},   {0.0, 1200000, false},   // little memory left
+      {0.0, 1700000, false}, {0.0, 600000, true},
   };
   for (const Step& s : steps) {
     write(s.stall, s.availableKb);

@@ -122,9 +122,10 @@ TEST(RecordingBridgeTest, RecordsCallsAnswersAsScriptedAndFailsLikeAHost) {
     bridge.CallStatic(*cls, "KxActivityShowToast", JavaArgs{"hi"});
     EXPECT_EQ(log.Count("KxActivityShowToast(String) failed (recording): no such method"), 1);
   }
-  EXPECT_EQ(bridge.CallTexts(), (std::vector<std::string>{
-                                    "KxActivitySetCallbackChangeVisibleState(proxy#" + std::to_string(proxy->Id()) + ")",
-                                    "KxActivityIsNeedToUpdate()", "KxActivityGetName()", "KxActivityShowToast(\"hi\")"}));
+  EXPECT_EQ(
+      bridge.CallTexts(),
+      (std::vector<std::string>{"KxActivitySetCallbackChangeVisibleState(proxy#" + std::to_string(proxy->Id()) + ")",
+                                "KxActivityIsNeedToUpdate()", "KxActivityGetName()", "KxActivityShowToast(\"hi\")"}));
   EXPECT_EQ(bridge.ProxyArgument("KxActivitySetCallbackChangeVisibleState", 0), proxy);
   bridge.SetMissingClass("com.kxcorekit.Gone.Gone");
   ScopedLogCapture log;

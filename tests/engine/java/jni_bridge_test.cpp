@@ -86,8 +86,8 @@ TEST_F(JniBridgeTest, CallsWithEachArgumentAndResultKind) {
   EXPECT_EQ(Call("KxBridgeTestAdd", {40, 2}, JavaKind::Int), JavaValue(42));
   EXPECT_EQ(Call("KxBridgeTestTwice", {std::int64_t{1} << 40}, JavaKind::Long), JavaValue(std::int64_t{1} << 41));
   auto proxy = std::make_shared<ListeningProxy>();
-  EXPECT_EQ(Call("KxBridgeTestDescribe", {"gold", JavaStringArray{"a", std::nullopt}, std::shared_ptr<JavaProxy>(proxy)},
-                 JavaKind::String),
+  EXPECT_EQ(Call("KxBridgeTestDescribe",
+                 {"gold", JavaStringArray{"a", std::nullopt}, std::shared_ptr<JavaProxy>(proxy)}, JavaKind::String),
             JavaValue("gold|2|a,null|callback"));
   EXPECT_EQ(Call("KxBridgeTestDescribe",
                  {JavaValue::Null(JavaKind::String), JavaValue::Null(JavaKind::StringArray),

@@ -72,15 +72,15 @@ class KxDesktopPluginTest : public ::testing::Test {
 TEST_F(KxDesktopPluginTest, AnalyticsStartAfterConsentAndWriteEventsWithAPersistentUserId) {
   Make();
   ScopedLogCapture log;
-  Analytics("KxAppsflyerLogRichEvent", {"early", 0, JavaValue::Null(JavaKind::StringArray),
-                                        JavaValue::Null(JavaKind::StringArray)});
+  Analytics("KxAppsflyerLogRichEvent",
+            {"early", 0, JavaValue::Null(JavaKind::StringArray), JavaValue::Null(JavaKind::StringArray)});
   EXPECT_EQ(log.Count("analytics: early dropped, the SDK has not started"), 1);
   Analytics("KxAppsflyerSetUserConsent", {true});
   Analytics("KxAppsflyerInit", {"secret-dev-key-123", false});
   Analytics("KxAppsflyerLogRichEvent",
             {"af_level_achieved", 2, JavaStringArray{"af_level", "af_score"}, JavaStringArray{"3", "1200"}});
-  Analytics("KxAppsflyerLogRichEvent",
-            {"af_tutorial_completion", 0, JavaValue::Null(JavaKind::StringArray), JavaValue::Null(JavaKind::StringArray)});
+  Analytics("KxAppsflyerLogRichEvent", {"af_tutorial_completion", 0, JavaValue::Null(JavaKind::StringArray),
+                                        JavaValue::Null(JavaKind::StringArray)});
   Analytics("KxAppsflyerLogPurchase", {"", "", "", "USD", "0.99"});
   const std::string user = Analytics("KxAppsflyerGetUserID", {}, JavaKind::String).AsString();
   EXPECT_EQ(user.size(), 36u) << user;
@@ -117,8 +117,8 @@ TEST_F(KxDesktopPluginTest, WithoutConsentOrAfterARefusalNothingStarts) {
   Analytics("KxAppsflyerInit", {"key", false});
   EXPECT_EQ(log.Count("analytics: not started, the user refused consent"), 1);
   EXPECT_FALSE(plugin->Analytics().IsStarted());
-  Analytics("KxAppsflyerLogRichEvent", {"af_login", 0, JavaValue::Null(JavaKind::StringArray),
-                                        JavaValue::Null(JavaKind::StringArray)});
+  Analytics("KxAppsflyerLogRichEvent",
+            {"af_login", 0, JavaValue::Null(JavaKind::StringArray), JavaValue::Null(JavaKind::StringArray)});
   const auto lines = Lines(plugin->Analytics().LogPath());
   ASSERT_EQ(lines.size(), 1u) << "only the refusal itself is written";
   EXPECT_EQ(lines[0]["granted"], false);
@@ -139,9 +139,9 @@ TEST_F(KxDesktopPluginTest, TheUpdateCheckComparesWithTheLatestVersion) {
     KxDesktopPlugin p(nullptr, s);
     DesktopHost h;
     p.Register(h);
-    EXPECT_EQ(h.CallStatic(*h.FindClass(KxDesktopPlugin::kActivityClass), "KxActivityIsNeedToUpdate", {},
-                           JavaKind::Bool),
-              JavaValue(c.needed))
+    EXPECT_EQ(
+        h.CallStatic(*h.FindClass(KxDesktopPlugin::kActivityClass), "KxActivityIsNeedToUpdate", {}, JavaKind::Bool),
+        JavaValue(c.needed))
         << c.running << " vs " << c.latest;
   }
   test::TempDir settings;

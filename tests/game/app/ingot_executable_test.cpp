@@ -65,9 +65,9 @@ TEST(IngotExecutableTest, StartUpReachesTheJavaPluginClassesInAJvm) {
   engine::test::TempDir dir;
   const Outcome run = Ingot("--plugin-host jvm --headless --frames 300 --data-dir " + dir.Path().string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  for (const char* line : {"plugin host: jvm (", "java: KxActivity.KxActivitySetDebugEnable",
-                           "java: KxAppsflyerManager.KxAppsflyerSetUserConsent",
-                           "java: KxAppsflyerManager.KxAppsflyerInit"})
+  for (const char* line :
+       {"plugin host: jvm (", "java: KxActivity.KxActivitySetDebugEnable",
+        "java: KxAppsflyerManager.KxAppsflyerSetUserConsent", "java: KxAppsflyerManager.KxAppsflyerInit"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << " in:\n" << run.output;
   EXPECT_LT(run.output.find("KxAppsflyerSetUserConsent"), run.output.find("KxAppsflyerInit"));
   EXPECT_TRUE(AnalyticsStarted(dir.Path())) << run.output;

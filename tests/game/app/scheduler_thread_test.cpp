@@ -77,12 +77,12 @@ TEST(SchedulerThreadTest, PluginCallbacksFromOtherThreadsRunOnTheMainThread) {
   const std::thread::id mainThread = std::this_thread::get_id();
   bool offMainThread = false;
   auto cls = plugin.FindClass("com.kxcorekit.KxNetworkReachability.KxNetworkReachability");
-  plugin.CallStatic(*cls, "KxNetworkReachabilityInit",
-                    engine::JavaArgs{KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void(int, bool)>(
-                        [&](int value, bool) {
-                          order[static_cast<std::size_t>(value / kCalls)].push_back(value % kCalls);
-                          offMainThread |= std::this_thread::get_id() != mainThread;
-                        }))});
+  plugin.CallStatic(
+      *cls, "KxNetworkReachabilityInit",
+      engine::JavaArgs{KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void(int, bool)>([&](int value, bool) {
+        order[static_cast<std::size_t>(value / kCalls)].push_back(value % kCalls);
+        offMainThread |= std::this_thread::get_id() != mainThread;
+      }))});
   std::atomic<int> finished{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)

@@ -49,8 +49,8 @@ TEST_F(DeviceServicesTest, TheHandlerReadsTheFirstStatusQuietlyAndRaisesEachChan
   ReachabilityHandler* handler = ReachabilityHandler::Instance();
   EXPECT_EQ(handler->GetNetworkStatus(), NetworkStatus::NotReachable);
   std::vector<NetworkStatus> raised;
-  handler->NetworkReachabilityStatusChanged += engine::Delegate<void(NetworkStatus)>::Lambda(
-      &raised, 0, [&](NetworkStatus s) { raised.push_back(s); });
+  handler->NetworkReachabilityStatusChanged +=
+      engine::Delegate<void(NetworkStatus)>::Lambda(&raised, 0, [&](NetworkStatus s) { raised.push_back(s); });
   auto plugin = env.plugin.ProxyArgument("KxNetworkReachabilityInit", 0);
   ASSERT_TRUE(plugin);
   engine::ScopedLogCapture log;
@@ -69,8 +69,8 @@ TEST_F(DeviceServicesTest, ThePollingSourceReportsChangesOfThePlatformsReachabil
   ReachabilityHandler handler([&](Reachability::Setter setter) {
     return std::make_unique<ReachabilityEditor>(std::move(setter), [&] { return now; });
   });
-  handler.NetworkReachabilityStatusChanged += engine::Delegate<void(NetworkStatus)>::Lambda(
-      &raised, 0, [&](NetworkStatus s) { raised.push_back(s); });
+  handler.NetworkReachabilityStatusChanged +=
+      engine::Delegate<void(NetworkStatus)>::Lambda(&raised, 0, [&](NetworkStatus s) { raised.push_back(s); });
   EXPECT_EQ(handler.GetNetworkStatus(), NetworkStatus::ReachableViaWiFi);
   now = engine::NetworkReachability::NotReachable;
   scheduler->FrameStep(0, 0.5f);

@@ -133,8 +133,8 @@ TEST_F(JniPlatformTest, EachServiceWorksThroughTheJavaClasses) {
   ReachabilityHandler* handler = ReachabilityHandler::Instance();
   EXPECT_EQ(handler->GetNetworkStatus(), NetworkStatus::ReachableViaWiFi);
   std::vector<NetworkStatus> raised;
-  handler->NetworkReachabilityStatusChanged += engine::Delegate<void(NetworkStatus)>::Lambda(
-      &raised, 0, [&](NetworkStatus s) { raised.push_back(s); });
+  handler->NetworkReachabilityStatusChanged +=
+      engine::Delegate<void(NetworkStatus)>::Lambda(&raised, 0, [&](NetworkStatus s) { raised.push_back(s); });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   networkStatus = 0;
   ASSERT_TRUE(RunUntil([&] { return !raised.empty(); }));

@@ -33,7 +33,8 @@ class KxNamed {};
 TEST_F(PluginCallsTest, EachSystemClassAddressesThePluginClassOfItsName) {
   EXPECT_EQ(KxAndroidJavaSingletone<KxActivity>::QualifiedName(), "com.kxcorekit.KxActivity.KxActivity");
   KxAndroidJavaSingletone<Probe>::RegisterClassName("KxNetworkReachability");
-  EXPECT_EQ(KxAndroidJavaSingletone<Probe>::QualifiedName(), "com.kxcorekit.KxNetworkReachability.KxNetworkReachability");
+  EXPECT_EQ(KxAndroidJavaSingletone<Probe>::QualifiedName(),
+            "com.kxcorekit.KxNetworkReachability.KxNetworkReachability");
   KxAndroidJavaSingletone<KxNamed>::CallStatic("KxNamedPing");
   KxAndroidJavaSingletone<KxNamed>::RegisterClassName("Other");
   KxAndroidJavaSingletone<KxNamed>::CallStatic("KxNamedPing");
@@ -89,8 +90,10 @@ TEST_F(PluginCallsTest, ALaterButtonOfTheSameIndexReplacesTheEarlierOne) {
 
 TEST_F(PluginCallsTest, TwoSubscribersToVisibilityShareOneRegistration) {
   std::vector<std::string> heard;
-  const auto one = KxActivity::VisibleStateCallback::Lambda(&heard, 1, [&](bool v) { heard.push_back(v ? "1+" : "1-"); });
-  const auto two = KxActivity::VisibleStateCallback::Lambda(&heard, 2, [&](bool v) { heard.push_back(v ? "2+" : "2-"); });
+  const auto one =
+      KxActivity::VisibleStateCallback::Lambda(&heard, 1, [&](bool v) { heard.push_back(v ? "1+" : "1-"); });
+  const auto two =
+      KxActivity::VisibleStateCallback::Lambda(&heard, 2, [&](bool v) { heard.push_back(v ? "2+" : "2-"); });
   KxActivity::AddOnChangeVisibleState(one);
   KxActivity::AddOnChangeVisibleState(two);
   ASSERT_EQ(env.plugin.CallsTo("KxActivitySetCallbackChangeVisibleState").size(), 1u);
@@ -108,17 +111,19 @@ TEST_F(PluginCallsTest, AnalyticsCalls) {
   KxAppsflyerManager::LogRichEvent("af_level_achieved");
   KxAppsflyerManager::LogRichEvent("af_empty", KxAppsflyerManager::Parameters{});
   KxAppsflyerManager::LogRichEvent(
-      "af_purchase", KxAppsflyerManager::Parameters{{"af_currency", "USD"}, {"af_revenue", "0.99"}, {"af_quantity", "1"}});
+      "af_purchase",
+      KxAppsflyerManager::Parameters{{"af_currency", "USD"}, {"af_revenue", "0.99"}, {"af_quantity", "1"}});
   KxAppsflyerManager::LogPurchase("Gold pack", "USD", "0.99", "tx-42");
   env.plugin.SetResult("KxAppsflyerGetUserID", "user-1");
   EXPECT_EQ(KxAppsflyerManager::KxAppsFlyerGetAppsFlyerUID(), "user-1");
-  EXPECT_EQ(Calls(), (std::vector<std::string>{
-                         "KxAppsflyerLogRichEvent(\"TEST\", 1, [\"af_param_1\"], [\"\"])",
-                         "KxAppsflyerLogRichEvent(\"af_level_achieved\", 0, null, null)",
-                         "KxAppsflyerLogRichEvent(\"af_empty\", 0, [], [])",
-                         "KxAppsflyerLogRichEvent(\"af_purchase\", 3, [\"af_currency\", \"af_quantity\", \"af_revenue\"], "
-                         "[\"USD\", \"1\", \"0.99\"])",
-                         "KxAppsflyerLogPurchase(\"\", \"\", \"\", \"USD\", \"0.99\")", "KxAppsflyerGetUserID()"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{
+                "KxAppsflyerLogRichEvent(\"TEST\", 1, [\"af_param_1\"], [\"\"])",
+                "KxAppsflyerLogRichEvent(\"af_level_achieved\", 0, null, null)",
+                "KxAppsflyerLogRichEvent(\"af_empty\", 0, [], [])",
+                "KxAppsflyerLogRichEvent(\"af_purchase\", 3, [\"af_currency\", \"af_quantity\", \"af_revenue\"], "
+                "[\"USD\", \"1\", \"0.99\"])",
+                "KxAppsflyerLogPurchase(\"\", \"\", \"\", \"USD\", \"0.99\")", "KxAppsflyerGetUserID()"}));
 }
 
 TEST_F(PluginCallsTest, ConsentIsForwardedAndARefusalStartsNothing) {
@@ -188,8 +193,9 @@ TEST_F(PluginCallsTest, DeviceCalls) {
   Reachability::Setter none;
   ReachabilityAndroid source(none);
   EXPECT_EQ(source.GetNetworkStatus(), NetworkStatus::ReachableViaWiFi);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"KxNetworkReachabilityInit(" + Proxy("KxNetworkReachabilityInit", 0) + ")",
-                                               "KxNetworkReachabilityNetworkStatus()"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"KxNetworkReachabilityInit(" + Proxy("KxNetworkReachabilityInit", 0) + ")",
+                                      "KxNetworkReachabilityNetworkStatus()"}));
   EXPECT_EQ(env.plugin.FoundClasses().back(), "com.kxcorekit.KxNetworkReachability.KxNetworkReachability");
 }
 

@@ -54,8 +54,8 @@ class KxDesktopPlugin {
   };
   static constexpr std::size_t kKeptVibrations = 64;
 
-  // `app` may be null (nothing drawn, no visibility reports). `networkSource` replaces the system's
-  // interfaces as the network status (tests).
+  // `app` may be null (nothing drawn, no visibility reports); otherwise it must outlive the plugin.
+  // `networkSource` replaces the system's interfaces as the network status (tests).
   KxDesktopPlugin(Application* app, KxDesktopSettings settings, NetworkMonitor::Source networkSource = {});
   ~KxDesktopPlugin();
   KxDesktopPlugin(const KxDesktopPlugin&) = delete;

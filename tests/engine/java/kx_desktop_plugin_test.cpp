@@ -184,6 +184,7 @@ TEST_F(KxDesktopPluginTest, VisibilityFollowsTheWindowAndTheNetworkStatusItsInte
   status = 0;
   EXPECT_EQ(Call(KxDesktopPlugin::kReachabilityClass, "KxNetworkReachabilityNetworkStatus", {}, JavaKind::Int),
             JavaValue(0));
+  plugin.reset();  // before the application it watches
 }
 
 TEST(NetworkMonitorTest, TellsEachChangeOnceFromItsOwnThread) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/frame_loop.h"
 #include "engine/app/platform.h"
 #include "engine/core/event.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 

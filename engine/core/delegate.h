@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/object.h"
 #include "engine/core/type_name.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ class Delegate;
 
 // A comparable callable. Two delegates bound to the same member function of the same object are
 // equal, so they can be found and removed again; a lambda compares by the owner and key given to it.
+// A delegate bound to an engine Object (as object or as lambda owner) does nothing once that object
+// has been destroyed, so a subscriber that forgot to unsubscribe is skipped, not called in freed memory.
 template <class R, class... Args>
 class Delegate<R(Args...)> {
  public:
@@ -30,6 +33,7 @@ class Delegate<R(Args...)> {
     std::memcpy(method_, &method, sizeof(M));
     thunk_ = &InvokeMember<C, M>;
     describe_ = &DescribeMember<C>;
+    Watch(object);
   }
 
   // Member function, bound at compile time: Delegate<void()>::Bind<&Foo::Bar>(this).
@@ -40,6 +44,7 @@ class Delegate<R(Args...)> {
     d.target_ = object;
     d.thunk_ = &InvokeBound<Method, C>;
     d.describe_ = &DescribeBound<Method>;
+    d.Watch(object);
     return d;
   }
 
@@ -54,12 +59,13 @@ class Delegate<R(Args...)> {
   }
 
   // Any callable with an explicit identity: equal to another lambda delegate of the same owner and key.
-  template <class F>
+  template <class O, class F>
   requires std::is_invocable_r_v<R, F&, Args...>
-  static Delegate Lambda(const void* owner, std::uintptr_t key, F&& f) {
+  static Delegate Lambda(const O* owner, std::uintptr_t key, F&& f) {
     Delegate d;
     d.kind_ = Kind::Keyed;
     d.target_ = owner;
+    d.Watch(owner);
     d.key_ = key;
     auto holder = std::make_shared<std::decay_t<F>>(std::forward<F>(f));
     d.callable_ = holder;
@@ -82,7 +88,7 @@ class Delegate<R(Args...)> {
   }
 
   R operator()(Args... args) const {
-    if (!thunk_) {
+    if (!thunk_ || TargetDestroyed()) {
       if constexpr (std::is_void_v<R>) {
         return;
       } else {
@@ -93,6 +99,8 @@ class Delegate<R(Args...)> {
   }
 
   explicit operator bool() const { return thunk_ != nullptr; }
+  // Bound to an engine object that no longer exists: calling does nothing.
+  bool TargetDestroyed() const { return anchor_ && !anchor_->object; }
   // The object a member delegate is bound to, or the owner of a keyed lambda.
   const void* Target() const { return target_; }
   // Printable description, e.g. "Game::Level::Finish".
@@ -116,6 +124,15 @@ class Delegate<R(Args...)> {
   enum class Kind : std::uint8_t { None, Member, Keyed };
   using Thunk = R (*)(const Delegate&, Args...);
 
+  template <class C>
+  void Watch(const C* object) {
+    if constexpr (std::is_base_of_v<Object, C>) {
+      if (object) anchor_ = static_cast<const Object*>(object)->GetAnchor();
+    } else if constexpr (std::is_polymorphic_v<C>) {
+      // An interface that an engine object implements.
+      if (const auto* o = dynamic_cast<const Object*>(object)) anchor_ = o->GetAnchor();
+    }
+  }
   template <class C, class M>
   static R InvokeMember(const Delegate& d, Args... args) {
     M m;
@@ -151,6 +168,7 @@ class Delegate<R(Args...)> {
   std::uintptr_t key_ = 0;
   alignas(void*) unsigned char method_[16] = {};
   std::shared_ptr<void> callable_;
+  std::shared_ptr<detail::Anchor> anchor_;  // the engine object bound to, if any
 };
 
 }  // namespace engine

@@ -11,7 +11,8 @@ namespace engine {
 
 // An ordered list of delegates. Raising calls a snapshot of the subscribers in subscription order:
 // subscribers added or removed by a callback take part from the next raise on. Raising allocates
-// nothing; the list is copied only when it changes while a raise holds it.
+// nothing; the list is copied only when it changes while a raise holds it. Subscribers whose engine
+// object was destroyed are skipped, and dropped at the next Add.
 template <class... Args>
 class Event {
  public:
@@ -19,6 +20,7 @@ class Event {
 
   void Add(Handler h) {
     Detach();
+    std::erase_if(*list_, [](const Handler& d) { return d.TargetDestroyed(); });
     list_->push_back(std::move(h));
   }
   // Removes the most recently added entry equal to h; absent entries are ignored.

@@ -164,15 +164,22 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildSettings& settings, co
     return fail("cannot compact the voxel field: " + ctx.errors);
   solid.reset();
   // An obstacle blocks the ground under it, and the ground so close below it that an agent's head
-  // would hit it; erosion then keeps agents a radius away.
+  // would hit it; erosion then keeps agents a radius away. Recast marks the cells whose centres lie
+  // in the footprint, so a wall thinner than a cell could miss every centre and leave a way through:
+  // the footprint grows by (almost) half a cell, which marks every cell the obstacle overlaps.
+  const float grow = cs * 0.49f;
   for (const NavMeshBox& box : source.obstacles) {
     const std::vector<glm::vec3> corners = box.Corners();
     float lo = corners[0].y, hi = corners[0].y;
+    std::vector<glm::vec3> grown;
+    grown.reserve(corners.size() * 4);
     for (const glm::vec3& c : corners) {
       lo = std::min(lo, c.y);
       hi = std::max(hi, c.y);
+      for (float dx : {-grow, grow})
+        for (float dz : {-grow, grow}) grown.push_back({c.x + dx, c.y, c.z + dz});
     }
-    const std::vector<glm::vec2> hull = Footprint(corners);
+    const std::vector<glm::vec2> hull = Footprint(std::move(grown));
     if (hull.size() < 3) continue;
     std::vector<float> poly;
     for (const glm::vec2& p : hull) poly.insert(poly.end(), {p.x, lo, p.y});

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
@@ -24,6 +24,11 @@
 namespace engine {
 
 namespace {
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+  return (a.getOrigin() - b.getOrigin()).length2() <= 1e-10f &&
+         std::abs(a.getRotation().dot(b.getRotation())) >= 1.0f - 1e-7f;
+}
 
 bool SameScale(const glm::vec3& a, const glm::vec3& b) {
   const glm::vec3 d = glm::abs(a - b);
@@ -415,21 +420,18 @@ void PhysicsWorld::Impl::Rebuild(int index) {
   if (r.kind == SimRecord::Kind::Body) {
     Rigidbody& rb = *r.body;
     const btTransform pose = BodyPose(rb);
-    const Transform* bt = rb.GetTransform();
     r.layer = rb.GetGameObject()->Layer();
-    bool direct = false;
-    if (r.colliders.size() == 1) {
-      const Collider& c = *slots[static_cast<std::size_t>(r.colliders[0])].collider;
-      direct = c.GetGameObject() == rb.GetGameObject() && c.Center() == glm::vec3(0.0f);
-    }
+    r.offset = r.offsetInverse = btTransform::getIdentity();
     if (r.colliders.empty()) {
       r.shape = std::make_unique<btSphereShape>(0.05f);
       r.noShape = true;
-    } else if (direct) {
+    } else if (r.colliders.size() == 1) {
       ColliderSlot& slot = slots[static_cast<std::size_t>(r.colliders[0])];
-      slot.scale = bt->LossyScale();
+      slot.scale = slot.collider->GetTransform()->LossyScale();
       slot.child = -1;
       r.shape = MakeShape(*slot.collider, slot.scale);
+      r.offset = pose.inverse() * ShapeWorldPose(*slot.collider);
+      r.offsetInverse = r.offset.inverse();
     } else {
       auto compound = std::make_unique<btCompoundShape>(r.colliders.size() > 8, static_cast<int>(r.colliders.size()));
       const btTransform inverse = pose.inverse();
@@ -444,14 +446,15 @@ void PhysicsWorld::Impl::Rebuild(int index) {
       r.compound = true;
     }
     const bool created = !r.object;
+    const btTransform simPose = r.SimPose(pose);
     if (created) {
       btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, r.shape.get());
-      info.m_startWorldTransform = pose;
+      info.m_startWorldTransform = simPose;
       r.object = std::make_unique<btRigidBody>(info);
     } else {
       r.object->setCollisionShape(r.shape.get());
-      r.object->setWorldTransform(pose);
-      r.object->setInterpolationWorldTransform(pose);
+      r.object->setWorldTransform(simPose);
+      r.object->setInterpolationWorldTransform(simPose);
     }
     ApplyBodySettings(r, created);
   } else {
@@ -686,7 +689,7 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
         if (rescaled) {
           Rebuild(static_cast<int>(index));
         } else {
-          const btTransform pose = BodyPose(rb);
+          const btTransform pose = r.SimPose(BodyPose(rb));
           b->setWorldTransform(pose);
           b->setInterpolationWorldTransform(pose);
           b->activate(true);
@@ -701,37 +704,48 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
           Rebuild(static_cast<int>(index));
           break;
         }
-        auto* compound = static_cast<btCompoundShape*>(r.shape.get());
-        compound->updateChildTransform(slot.child, BodyPose(rb).inverse() * ShapeWorldPose(*slot.collider), true);
+        const btTransform local = BodyPose(rb).inverse() * ShapeWorldPose(*slot.collider);
+        if (r.compound) {
+          static_cast<btCompoundShape*>(r.shape.get())->updateChildTransform(slot.child, local, true);
+        } else if (!SamePose(local, r.offset)) {
+          // The child moved on its body (a body's own move flags its children too, but keeps this).
+          r.offset = local;
+          r.offsetInverse = local.inverse();
+          const btTransform pose = r.SimPose(BodyPose(rb));
+          b->setWorldTransform(pose);
+          b->setInterpolationWorldTransform(pose);
+          b->activate(true);
+        }
       }
       r.lent = false;
       if (r.hasMove || r.hasTurn) {
-        const btTransform current = b->getWorldTransform();
+        const btTransform current = r.ObjectPose();
         if (!r.dynamic) {
           // Bullet derives a kinematic body's velocity from its last and new pose.
           btTransform next = current;
           if (r.hasMove) next.setOrigin(ToBt(r.moveTarget));
           if (r.hasTurn) next.setRotation(ToBt(r.turnTarget));
-          b->setWorldTransform(next);
+          b->setWorldTransform(r.SimPose(next));
           r.lent = true;
         } else {
+          btTransform turned = current;
           if (r.hasTurn) {
             // Turning through the solver would be capped by Bullet's per-step rotation limit.
-            btTransform turned = current;
             turned.setRotation(ToBt(r.turnTarget));
-            b->setWorldTransform(turned);
-            b->setInterpolationWorldTransform(turned);
+            b->setWorldTransform(r.SimPose(turned));
+            b->setInterpolationWorldTransform(b->getWorldTransform());
           }
           r.userLinear = b->getLinearVelocity();
+          // The shape's frame moves as far as the object's origin while the rotation holds.
           r.lentLinear =
-              r.hasMove ? (ToBt(r.moveTarget) - current.getOrigin()) / dt * b->getLinearFactor() : btVector3(0, 0, 0);
+              r.hasMove ? (ToBt(r.moveTarget) - turned.getOrigin()) / dt * b->getLinearFactor() : btVector3(0, 0, 0);
           b->setLinearVelocity(r.userLinear + r.lentLinear);
           b->activate(true);
           r.lent = true;
         }
         r.hasMove = r.hasTurn = false;
       }
-      r.prePosition = b->getWorldTransform().getOrigin();
+      r.prePosition = r.ObjectPose().getOrigin();
     } else {
       const ColliderSlot& slot = slots[static_cast<std::size_t>(r.colliders[0])];
       const Collider& c = *slot.collider;
@@ -741,7 +755,12 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
         r.object->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
         world.refreshBroadphaseProxy(r.object.get());
       }
-      if (!t->HasChanged()) continue;
+      // The world's own write of a body's pose clears the flag on the body's transform, which a
+      // trigger on the body's object shares: such a trigger also follows its body's last move.
+      bool moved = t->HasChanged();
+      if (!moved && r.kind == SimRecord::Kind::Trigger && r.body && r.body->record_ >= 0)
+        moved = records[static_cast<std::size_t>(r.body->record_)].movedAt == stepCount - 1;
+      if (!moved) continue;
       clearChanged.push_back(t);
       if (!SameScale(slot.scale, t->LossyScale())) {
         Rebuild(static_cast<int>(index));
@@ -769,10 +788,10 @@ void PhysicsWorld::Impl::SyncOut(float) {
       r.lent = false;
     } else {
       if (!b->isActive() && !r.lent) continue;
-      btTransform pose = b->getWorldTransform();
       const btVector3 factor = b->getLinearFactor();
       if (factor.x() == 0 || factor.y() == 0 || factor.z() == 0) {
-        // Frozen axes hold exactly, whatever the solver's position correction did.
+        // Frozen axes hold the object's origin exactly, whatever the solver's position correction did.
+        btTransform pose = r.ObjectPose();
         btVector3 o = pose.getOrigin();
         btVector3 v = b->getLinearVelocity();
         for (int axis = 0; axis < 3; ++axis) {
@@ -781,7 +800,7 @@ void PhysicsWorld::Impl::SyncOut(float) {
           v[axis] = 0;
         }
         pose.setOrigin(o);
-        b->setWorldTransform(pose);
+        b->setWorldTransform(r.SimPose(pose));
         b->setLinearVelocity(v);
       }
       if (r.lent) {
@@ -802,10 +821,11 @@ void PhysicsWorld::Impl::SyncOut(float) {
         if (len > maxW) b->setAngularVelocity(w * (maxW / len));
       }
     }
-    const btTransform& pose = b->getWorldTransform();
+    const btTransform pose = r.ObjectPose();
     Transform* t = rb.GetTransform();
     t->SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     t->SetHasChanged(false);
+    r.movedAt = stepCount;
   }
 }
 
@@ -1053,7 +1073,7 @@ void PhysicsWorld::AddBodyForce(Rigidbody& rb, const glm::vec3& f, ForceMode mod
 bool PhysicsWorld::BodyPose(const Rigidbody& rb, glm::vec3& p, glm::quat& q) const {
   impl_->Flush();
   if (rb.record_ < 0) return false;
-  const btTransform& t = impl_->records[static_cast<std::size_t>(rb.record_)].object->getWorldTransform();
+  const btTransform t = impl_->records[static_cast<std::size_t>(rb.record_)].ObjectPose();
   p = ToGlm(t.getOrigin());
   q = ToGlm(t.getRotation());
   return true;
@@ -1068,8 +1088,8 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const glm::vec3* p, const glm::qu
   SimRecord& r = impl_->records[static_cast<std::size_t>(rb.record_)];
   btRigidBody* b = r.Rigid();
   const btTransform pose = impl_->BodyPose(rb);
-  b->setWorldTransform(pose);
-  b->setInterpolationWorldTransform(pose);
+  b->setWorldTransform(r.SimPose(pose));
+  b->setInterpolationWorldTransform(b->getWorldTransform());
   b->activate(true);
   r.prePosition = pose.getOrigin();
 }

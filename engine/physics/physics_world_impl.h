@@ -60,6 +60,11 @@ struct SimRecord {
   bool inWorld = false;
   bool dirty = false;
   bool frozen = false;  // asleep or static at the end of the previous step
+  // A body with one solid collider simulates that collider's plain shape (swept when fast, which a
+  // compound never is) from the shape's own frame: `offset` is that frame in the body object's
+  // frame. Identity for compounds and shapeless bodies.
+  btTransform offset = btTransform::getIdentity();
+  btTransform offsetInverse = btTransform::getIdentity();
   // Requests for the next step and what they lent the body.
   bool hasMove = false;
   bool hasTurn = false;
@@ -68,9 +73,13 @@ struct SimRecord {
   bool lent = false;
   btVector3 lentLinear{0, 0, 0};
   btVector3 userLinear{0, 0, 0};
-  btVector3 prePosition{0, 0, 0};
+  btVector3 prePosition{0, 0, 0};  // the body object's origin before the step
+  std::int64_t movedAt = -1;       // the step whose end wrote this body's pose to its transform
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
+  // The body object's pose from the simulation object's, and back.
+  btTransform ObjectPose() const { return object->getWorldTransform() * offsetInverse; }
+  btTransform SimPose(const btTransform& objectPose) const { return objectPose * offset; }
   int SlotOfChild(int child) const {
     if (colliders.empty()) return -1;
     if (!compound) return colliders[0];

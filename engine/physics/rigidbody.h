@@ -35,7 +35,8 @@ enum RigidbodyConstraints : std::uint32_t {
 // A simulated body: the colliders on its object and its children (down to the next body) form its
 // shape. Dynamic bodies are moved by the solver; kinematic ones only by MovePosition/MoveRotation or
 // their transform, and push dynamic bodies without being pushed. Moving a body's transform directly
-// teleports it. The centre of mass is the object's origin.
+// teleports it. The centre of mass is the centre of the body's collider when it has one solid
+// collider, else the object's origin.
 class Rigidbody final : public Component {
  public:
   float Mass() const { return mass; }

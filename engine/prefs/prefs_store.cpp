@@ -1,11 +1,13 @@
 #include "engine/prefs/prefs_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -25,6 +27,9 @@ PrefsStore* currentStore = nullptr;
 
 constexpr const char* kFormat = "ingot-prefs";
 constexpr int kVersion = 1;
+// Far above any real store; a bigger file is not one of ours.
+constexpr std::size_t kMaxFileSize = 16u << 20;
+constexpr const char* kTemporaryMark = ".tmp-";
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -69,48 +74,77 @@ std::string Serialize(const std::map<std::string, PrefsStore::Value, std::less<>
   return out;
 }
 
-// Parses a store file; nullopt and `why` set when it is not a valid store.
-std::optional<std::map<std::string, PrefsStore::Value, std::less<>>> Parse(const std::string& text, std::string& why) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    why = "not valid JSON";
+using Values = std::map<std::string, PrefsStore::Value, std::less<>>;
+
+// One entry: {"int": n}, {"float": x} or {"string": "..."}; nullopt and `why` set otherwise.
+std::optional<PrefsStore::Value> ParseEntry(const json& e, std::string& why) {
+  if (!e.is_object() || e.size() != 1) {
+    why = "an entry is an object with one of \"int\", \"float\" or \"string\"";
     return std::nullopt;
   }
-  if (!doc.is_object() || doc.value("format", "") != kFormat || !doc.contains("values") || !doc["values"].is_object()) {
-    why = "not a preference store";
-    return std::nullopt;
+  const auto first = e.begin();
+  const std::string& kind = first.key();
+  const json& v = first.value();
+  if (kind == "int") {
+    constexpr long long lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_unsigned() && v.get<unsigned long long>() <= static_cast<unsigned long long>(hi))
+      return static_cast<std::int32_t>(v.get<unsigned long long>());
+    if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= lo && v.get<long long>() <= hi)
+      return static_cast<std::int32_t>(v.get<long long>());
+    why = "\"int\" is not a 32-bit integer";
+  } else if (kind == "float") {
+    if (auto f = FloatFromJson(v)) return *f;
+    why = "\"float\" is not a number";
+  } else if (kind == "string") {
+    if (v.is_string()) return v.get<std::string>();
+    why = "\"string\" is not text";
+  } else {
+    why = "unknown kind \"" + kind + "\"";
   }
-  if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion) {
-    why = "unknown store version";
-    return std::nullopt;
-  }
-  std::map<std::string, PrefsStore::Value, std::less<>> out;
-  for (auto it = doc["values"].begin(); it != doc["values"].end(); ++it) {
-    const json& e = it.value();
-    why = "bad value for key \"" + it.key() + "\"";
-    if (!e.is_object() || e.size() != 1) return std::nullopt;
-    if (e.contains("int")) {
-      const json& v = e["int"];
-      if (!v.is_number_integer()) return std::nullopt;
-      if (v.is_number_unsigned() && v.get<unsigned long long>() > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-      const long long x = v.get<long long>();
-      if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-      out.emplace(it.key(), static_cast<std::int32_t>(x));
-    } else if (e.contains("float")) {
-      auto f = FloatFromJson(e["float"]);
-      if (!f) return std::nullopt;
-      out.emplace(it.key(), *f);
-    } else if (e.contains("string")) {
-      if (!e["string"].is_string()) return std::nullopt;
-      out.emplace(it.key(), e["string"].get<std::string>());
-    } else {
+  return std::nullopt;
+}
+
+// Parses a store file; nullopt and `why` set when it is not a valid store. Entries of the wrong
+// shape are dropped alone, each with a warning. Throws nothing.
+std::optional<Values> Parse(const std::string& text, const fs::path& file, std::string& why) noexcept {
+  try {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+      why = "not valid JSON";
       return std::nullopt;
     }
+    const auto member = [&doc](const char* name) -> const json* {
+      if (!doc.is_object()) return nullptr;
+      auto it = doc.find(name);
+      return it == doc.end() ? nullptr : &*it;
+    };
+    const json* format = member("format");
+    const json* values = member("values");
+    if (!format || !format->is_string() || format->get_ref<const std::string&>() != kFormat || !values ||
+        !values->is_object()) {
+      why = "not a preference store";
+      return std::nullopt;
+    }
+    const json* version = member("version");
+    if (!version || !version->is_number_integer() || version->get<long long>() != kVersion) {
+      why = "unknown store version";
+      return std::nullopt;
+    }
+    Values out;
+    for (const auto& [key, entry] : values->items()) {
+      std::string bad;
+      if (auto value = ParseEntry(entry, bad)) {
+        out.emplace(key, std::move(*value));
+      } else {
+        Log::Warning("preferences: " + file.string() + ": at /values/" + key + ": " + bad +
+                     "; the entry is dropped and reads as its default");
+      }
+    }
+    return out;
+  } catch (const std::exception& e) {
+    why = e.what();
+    return std::nullopt;
   }
-  why.clear();
-  return out;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -128,8 +162,8 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// Temporary file, fsync, rename over the target, fsync the directory: readers see the old file or
-// the new one and nothing in between.
+// A temporary file of its own, fsync, rename over the target, fsync the directory: readers see the
+// old file or the new one and nothing in between.
 bool WriteAtomically(const fs::path& file, const std::string& text, std::string& error) {
   std::error_code ec;
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -138,13 +172,13 @@ bool WriteAtomically(const fs::path& file, const std::string& text, std::string&
     error = "cannot create " + dir.string() + ": " + ec.message();
     return false;
   }
-  const fs::path tmp = file.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp = file.string() + kTemporaryMark + std::to_string(::getpid()) + "-XXXXXX";
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot create " + tmp.string() + ": " + ErrnoText(errno);
+    error = "cannot create " + tmp + ": " + ErrnoText(errno);
     return false;
   }
-  bool ok = WriteAll(fd, text);
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text);
   int saved = errno;
   if (ok && ::fsync(fd) != 0) {
     ok = false;
@@ -155,7 +189,7 @@ bool WriteAtomically(const fs::path& file, const std::string& text, std::string&
     saved = errno;
   }
   if (!ok) {
-    error = "cannot write " + tmp.string() + ": " + ErrnoText(saved);
+    error = "cannot write " + tmp + ": " + ErrnoText(saved);
     ::unlink(tmp.c_str());
     return false;
   }
@@ -169,6 +203,33 @@ bool WriteAtomically(const fs::path& file, const std::string& text, std::string&
     ::close(dfd);
   }
   return true;
+}
+
+// Reads a regular file of at most kMaxFileSize bytes. Empty `ioError` and nullopt: the file is too
+// big; `ioError` set: it could not be read.
+std::optional<std::string> ReadStoreFile(int fd, std::string& ioError) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ioError = ErrnoText(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ioError = "not a regular file";
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ioError = ErrnoText(errno);
+      return std::nullopt;
+    }
+    if (n == 0) return text;
+    if (text.size() + static_cast<std::size_t>(n) > kMaxFileSize) return std::nullopt;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 fs::path FreeSetAsideName(const fs::path& file) {
@@ -190,44 +251,101 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) {}
 
 PrefsStore::~PrefsStore() {
   if (currentStore == this) currentStore = nullptr;
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 PrefsStore* PrefsStore::Current() { return currentStore; }
 void PrefsStore::SetAsCurrent() { currentStore = this; }
 
+bool PrefsStore::Lock() {
+  if (lockTried_) return !inUseElsewhere_;
+  lockTried_ = true;
+  std::error_code ec;
+  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+  const fs::path lockFile = file_.string() + ".lock";
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // No lock to be had (a read-only directory, say): saving will tell its own error.
+    return true;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+      ::close(fd);
+      inUseElsewhere_ = true;
+      Log::Error("preferences: " + file_.string() +
+                 " is in use by another instance of the game; this one reads it and will not save");
+      return false;
+    }
+    ::close(fd);
+    return true;  // a file system without locks
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+void PrefsStore::RemoveStaleTemporaries() const {
+  // Left by writers killed in the middle of a save; only the lock holder may take them away.
+  const std::string name = file_.filename().string();
+  const std::string prefix = name + kTemporaryMark;
+  std::error_code ec;
+  const fs::path dir = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    const bool legacy = entry == name + ".tmp";
+    bool ours = entry.starts_with(prefix);
+    if (ours) {
+      // <pid>-XXXXXX
+      const std::string_view rest = std::string_view(entry).substr(prefix.size());
+      const auto dash = rest.find('-');
+      ours = dash != std::string_view::npos && dash > 0 && rest.size() - dash - 1 == 6 &&
+             rest.substr(0, dash).find_first_not_of("0123456789") == std::string_view::npos;
+    }
+    if (legacy || ours) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 PrefsStore::LoadResult PrefsStore::Load() {
   values_.clear();
   dirty_ = false;
   setAside_.clear();
+  unreadable_ = false;
   if (file_.empty()) return LoadResult::Missing;
+  const bool holder = Lock();
+  if (holder) RemoveStaleTemporaries();
 
-  std::string why;
-  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0 && errno == ENOENT) return LoadResult::Missing;
+  std::string ioError;
+  std::optional<std::string> text;
   if (fd < 0) {
-    why = ErrnoText(errno);
+    ioError = ErrnoText(errno);
   } else {
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        why = ErrnoText(errno);
-        break;
-      }
-      if (n == 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
+    text = ReadStoreFile(fd, ioError);
     ::close(fd);
-    if (why.empty()) {
-      if (auto parsed = Parse(text, why)) {
-        values_ = std::move(*parsed);
-        return LoadResult::Loaded;
-      }
+  }
+  if (!ioError.empty()) {
+    // Not corruption: the file may be fine on the next launch, so it stays and is not overwritten.
+    unreadable_ = true;
+    Log::Error("preferences: " + file_.string() + " cannot be read (" + ioError +
+               "); starting with defaults, the file is kept and this run will not save preferences");
+    return LoadResult::Unreadable;
+  }
+  std::string why = "larger than " + std::to_string(kMaxFileSize >> 20) + " MiB";
+  if (text) {
+    if (auto parsed = Parse(*text, file_, why)) {
+      values_ = std::move(*parsed);
+      return LoadResult::Loaded;
     }
   }
-
+  if (!holder) {
+    // The instance that holds the store decides what becomes of it.
+    Log::Error("preferences: " + file_.string() + " is unreadable (" + why + "); starting with defaults");
+    return LoadResult::SetAside;
+  }
   const fs::path aside = FreeSetAsideName(file_);
   if (::rename(file_.c_str(), aside.c_str()) == 0) {
     setAside_ = aside;
@@ -244,6 +362,14 @@ bool PrefsStore::Save() {
   if (file_.empty()) {
     dirty_ = false;
     return true;
+  }
+  if (unreadable_) {
+    Log::Error("preferences: not saved: " + file_.string() + " could not be read at start and is kept as it was");
+    return false;
+  }
+  if (!Lock()) {
+    Log::Error("preferences: not saved: " + file_.string() + " is in use by another instance of the game");
+    return false;
   }
   std::string error;
   if (!WriteAtomically(file_, Serialize(values_), error)) {

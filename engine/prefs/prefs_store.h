@@ -10,9 +10,15 @@
 namespace engine {
 
 // The persisted key-value store: string keys with integer, float or string values. Values live in
-// memory; only Save() writes them to disk, atomically (temporary file, flush to disk, rename), so a
-// process killed at any moment leaves either the previous or the new file, never a torn one.
-// A store file that cannot be read is set aside under a new name and the store starts empty.
+// memory; only Save() writes them to disk, atomically (a temporary file of its own, flush to disk,
+// rename), so a process killed at any moment leaves either the previous or the new file, never a
+// torn one.
+//
+// Loading never throws and never loses what is on disk: a file that is not a valid store is set
+// aside under a new name; a file that cannot be read (permissions, I/O error, not a regular file)
+// is left as it is and this store does not save; an entry of the wrong shape is dropped alone.
+// A store holds a lock beside its file ("<name>.lock") from Load to its end; another store of the
+// same file, in this process or another, reads the values but does not save.
 class PrefsStore {
  public:
   // An empty path makes a store that lives in memory only.
@@ -27,14 +33,20 @@ class PrefsStore {
 
   const std::filesystem::path& File() const { return file_; }
 
-  enum class LoadResult { Loaded, Missing, SetAside };
-  // Replaces the values in memory with the file's. Missing file: empty store. Unreadable or corrupt
-  // file: empty store, the bad file renamed to "<name>.corrupt-<time>" (see SetAsidePath), logged.
+  enum class LoadResult { Loaded, Missing, SetAside, Unreadable };
+  // Replaces the values in memory with the file's. Missing file: empty store. Not a valid store:
+  // empty store, the bad file renamed to "<name>.corrupt-<time>" (see SetAsidePath), logged.
+  // Unreadable: empty store, the file kept, logged, and no save in this store's life.
   LoadResult Load();
   // Where the last Load put a bad file; empty when none was set aside.
   const std::filesystem::path& SetAsidePath() const { return setAside_; }
+  // Another store holds the file's lock: this one reads, and never writes.
+  bool InUseElsewhere() const { return inUseElsewhere_; }
+  // Whether Save writes to disk.
+  bool CanSave() const { return !inUseElsewhere_ && !unreadable_; }
 
-  // Writes every value to disk; false (and logged) when the disk refuses, the values stay in memory.
+  // Writes every value to disk; false (and logged) when the disk refuses or the store may not
+  // write (CanSave), the values stay in memory.
   bool Save();
   bool HasUnsavedChanges() const { return dirty_; }
 
@@ -56,9 +68,16 @@ class PrefsStore {
 
  private:
   void Set(std::string_view key, Value value);
+  // Takes the file's lock once; true when this store holds it (or the file system has no locks).
+  bool Lock();
+  void RemoveStaleTemporaries() const;
 
   std::filesystem::path file_;
   std::filesystem::path setAside_;
+  int lockFd_ = -1;
+  bool lockTried_ = false;
+  bool inUseElsewhere_ = false;
+  bool unreadable_ = false;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
 };

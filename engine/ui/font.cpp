@@ -70,6 +70,13 @@ float Font::Kerning(int left, int right, float pixelSize) const {
          stbtt_ScaleForMappingEmToPixels(&face_->info, pixelSize);
 }
 
+glm::ivec2 Font::BitmapSize(int glyph, float pixelSize) const {
+  const float s = stbtt_ScaleForMappingEmToPixels(&face_->info, pixelSize);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face_->info, glyph, s, s, &x0, &y0, &x1, &y1);
+  return x1 > x0 && y1 > y0 ? glm::ivec2(x1 - x0, y1 - y0) : glm::ivec2(0);
+}
+
 Font::Bitmap Font::Rasterize(int glyph, float pixelSize) const {
   Bitmap b;
   const float s = stbtt_ScaleForMappingEmToPixels(&face_->info, pixelSize);

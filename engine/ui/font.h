@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class Font {
   VerticalMetrics Metrics(float pixelSize) const;
   float Advance(int glyph, float pixelSize) const;
   float Kerning(int left, int right, float pixelSize) const;
+  // The size Rasterize would give, without rasterising.
+  glm::ivec2 BitmapSize(int glyph, float pixelSize) const;
   Bitmap Rasterize(int glyph, float pixelSize) const;
 
  private:

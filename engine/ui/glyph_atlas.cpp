@@ -98,6 +98,12 @@ bool GlyphAtlas::Place(int w, int h, glm::ivec2& at) {
 GlyphAtlas::Glyph GlyphAtlas::Get(const Font& font, int glyph, int pixelSize, int outline) {
   const Key key{&font, glyph, pixelSize, outline};
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  // Checked before rasterising: a glyph that cannot fit must cost nothing.
+  const glm::ivec2 box = font.BitmapSize(glyph, static_cast<float>(pixelSize)) + 2 * std::max(outline, 0);
+  if (box.x + kPadding > width_ || box.y + kPadding > maxSize_) {
+    Log::Warning("glyph of " + std::to_string(pixelSize) + " px does not fit the glyph atlas; not drawn");
+    return glyphs_.emplace(key, Glyph{}).first->second;
+  }
   Font::Bitmap bitmap = font.Rasterize(glyph, static_cast<float>(pixelSize));
   if (outline > 0 && bitmap.width > 0) bitmap = Dilate(bitmap, outline);
   Glyph g;

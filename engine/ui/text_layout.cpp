@@ -57,7 +57,9 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
                       float scaleFactor) {
   TextLayout out;
   if (!(settings.fontSize > 0) || !(scaleFactor > 0)) return out;
-  out.pixelSize = std::max(1, static_cast<int>(std::lround(settings.fontSize * scaleFactor)));
+  // Clamped as a float: a huge size must not overflow the conversion.
+  out.pixelSize = static_cast<int>(
+      std::lround(std::clamp(settings.fontSize * scaleFactor, 1.0f, static_cast<float>(kMaxGlyphPixelSize))));
   const float px = static_cast<float>(out.pixelSize);
   const float k = px / settings.fontSize;  // glyph pixels per canvas unit
   out.unitsPerPixel = 1.0f / k;

@@ -32,6 +32,10 @@ constexpr auto EnumEntries(TextAnchor) {
                     E{"LowerRight", TextAnchor::LowerRight}};
 }
 
+// Glyphs are rasterised at most this large; bigger text draws them scaled up, so a font size of
+// any value costs a bounded glyph.
+inline constexpr int kMaxGlyphPixelSize = 512;
+
 struct TextSettings {
   float fontSize = 40;  // canvas units per em
   float lineSpacing = 1;

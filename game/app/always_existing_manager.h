@@ -2,8 +2,8 @@
 
 #include "game/app/deinitializable.h"
 #include "game/app/initializable.h"
-#include "game/app/singleton_component.h"
 #include "game/app/updater.h"
+#include "game/util/singleton_component.h"
 
 namespace game {
 
@@ -12,24 +12,26 @@ namespace game {
 template <class T>
 class AlwaysExistingManager : public SingletonComponent<T>, public IInitializable, public IDeinitializable {
  public:
-  // Subclasses that override these call the base first.
+  // Subclasses that override these call the base first. Each call adds or removes one
+  // registration, as the hub counts them.
   void Initialize() override {
     Updater::Instance()->Register(this);
-    registered_ = true;
+    ++registrations_;
   }
   void Deinitialize() override {
-    if (registered_) Updater::Instance()->Unregister(this);
-    registered_ = false;
+    if (registrations_ == 0) return;
+    Updater::Instance()->Unregister(this);
+    --registrations_;
   }
 
   // A destroyed manager must not stay in the update hub.
   void OnDestroy() override {
-    Deinitialize();
+    while (registrations_ > 0) Deinitialize();
     SingletonComponent<T>::OnDestroy();
   }
 
  private:
-  bool registered_ = false;
+  int registrations_ = 0;
 };
 
 }  // namespace game

@@ -2,42 +2,13 @@
 
 #include <algorithm>
 
-#include "game/app/application_manager.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
-#include "game/progression/levels_manager.h"
-#include "game/ui/gui_manager.h"
 #include "game/util/custom_debug.h"
 
 namespace game {
 
-engine::Event<bool> GameManager::OnTouchLockChanged;
-
-namespace {
-engine::Delegate<void()> StartedHandler(GameManager* manager, void (GameManager::*handler)()) {
-  return engine::Delegate<void()>(manager, handler);
-}
-}  // namespace
-
-void GameManager::Initialize() {
-  AlwaysExistingManager<GameManager>::Initialize();
-  ApplicationManager::OnApplicationStarted +=
-      StartedHandler(this, &GameManager::ApplicationManager_OnApplicationStarted);
-}
-
-void GameManager::OnDestroy() {
-  // The subscription lasts the manager's life; a destroyed manager must not be called.
-  ApplicationManager::OnApplicationStarted -=
-      StartedHandler(this, &GameManager::ApplicationManager_OnApplicationStarted);
-  AlwaysExistingManager<GameManager>::OnDestroy();
-}
-
-void GameManager::ApplicationManager_OnApplicationStarted() {
-  if (GuiManager* gui = GuiManager::Instance()) {
-    if (ScreenController* screens = gui->Screens()) screens->Show(GuiScreenType::Start, false);
-  }
-  if (LevelsManager* levels = LevelsManager::Instance()) levels->CreateLevel();
-}
+ClassEvent<bool> GameManager::OnTouchLockChanged;
 
 void GameManager::SetLocked(bool locked) {
   if (isTouchLocked == locked) return;
@@ -70,6 +41,12 @@ SimpleManager* GameManager::GetSimpleManager(SimpleManagerType type) {
   std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(type);
   if (!tmpl) {
     CustomDebug::LogErrorFormat("No SimpleManager {0}", engine::EnumName(type));
+    return nullptr;
+  }
+  // Checked on the template: a copy without a manager would stay in the scene, one per request.
+  if (!tmpl->Root() || !tmpl->Root()->GetComponent<SimpleManager>()) {
+    CustomDebug::LogErrorFormat("No SimpleManager {0}: its template {1} has no SimpleManager component",
+                                engine::EnumName(type), tmpl->Name());
     return nullptr;
   }
   SimpleManager* manager = ObjectCreator::CreateObject<SimpleManager>(tmpl.get(), GetGameObject(), false, true);

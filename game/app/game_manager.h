@@ -9,18 +9,16 @@
 #include "game/app/always_existing_manager.h"
 #include "game/app/simple_manager.h"
 #include "game/app/simple_manager_type.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
-// Starts the game once the application has started, owns the touch lock (on while any screen or
-// popup animates), and creates simple managers on first request.
+// Owns the touch lock (on while any screen or popup animates) and creates simple managers on first
+// request. (Showing the start screen once the application has started is the start-up's part.)
 class GameManager final : public AlwaysExistingManager<GameManager> {
  public:
   // Raised with the new value whenever the lock state changes.
-  static engine::Event<bool> OnTouchLockChanged;
-
-  void Initialize() override;
-  void OnDestroy() override;
+  static ClassEvent<bool> OnTouchLockChanged;
 
   // An owner counts once however often it locks; the lock is on while any owner holds it.
   void LockTouches(const engine::Object* target);
@@ -37,10 +35,8 @@ class GameManager final : public AlwaysExistingManager<GameManager> {
   SimpleManager* GetSimpleManager(SimpleManagerType type);
 
   static void Describe(engine::TypeBuilder<GameManager>&) {}
-  static void ResetClassState() { OnTouchLockChanged.Clear(); }
 
  private:
-  void ApplicationManager_OnApplicationStarted();
   void SetLocked(bool locked);
 
   std::vector<engine::Ref<engine::Object>> lockTouchObjects;

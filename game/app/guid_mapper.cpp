@@ -13,8 +13,8 @@
 
 namespace game {
 
-std::unordered_map<std::string, std::string> GUIDMapper::guidMap;
-bool GUIDMapper::isParse = false;
+ClassValue<std::unordered_map<std::string, std::string>> GUIDMapper::guidMap;
+ClassValue<bool> GUIDMapper::isParse;
 
 void GUIDMapper::Parse() {
   if (isParse) return;
@@ -38,22 +38,17 @@ void GUIDMapper::Parse() {
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.value().is_string()) guidMap.emplace(it.key(), it.value().get<std::string>());
+    if (it.value().is_string()) guidMap->emplace(it.key(), it.value().get<std::string>());
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  CustomDebug::Log(fmt::format("GUIDMapper.Parse by : {:.10f} milliseconds for {}", ms, guidMap.size()));
+  CustomDebug::Log(fmt::format("GUIDMapper.Parse by : {:.10f} milliseconds for {}", ms, guidMap->size()));
 }
 
 std::string GUIDMapper::GUIDToAssetPath(std::string_view guid) {
   Parse();
-  auto it = guidMap.find(std::string(guid));
-  if (it != guidMap.end()) return it->second;
+  auto it = guidMap->find(std::string(guid));
+  if (it != guidMap->end()) return it->second;
   CustomDebug::Log("GUIDMapper.Log can't find path for Guid : " + std::string(guid));
   return "";
-}
-
-void GUIDMapper::ResetClassState() {
-  guidMap.clear();
-  isParse = false;
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "game/util/class_state.h"
+
 namespace game {
 
 // GUID -> project path, read once per process from the "guids" file in the streaming assets.
@@ -15,13 +17,11 @@ class GUIDMapper {
   static void Parse();
   // The project path, or "" (logged in development builds) for an unknown GUID.
   static std::string GUIDToAssetPath(std::string_view guid);
-  static std::size_t Count() { return guidMap.size(); }
-
-  static void ResetClassState();
+  static std::size_t Count() { return guidMap->size(); }
 
  private:
-  static std::unordered_map<std::string, std::string> guidMap;
-  static bool isParse;
+  static ClassValue<std::unordered_map<std::string, std::string>> guidMap;
+  static ClassValue<bool> isParse;
 };
 
 }  // namespace game

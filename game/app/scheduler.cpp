@@ -138,6 +138,7 @@ void Scheduler::FrameStep(float gameDeltaTime, float realDeltaTime) {
       t->removeQueued_ = false;
       if (!t->active_) continue;
       t->active_ = false;
+      t->scheduler_ = nullptr;
       schedulers.erase(t->position_);
     }
     removeList.clear();
@@ -163,6 +164,11 @@ void Scheduler::OnDestroy() {
   {
     std::lock_guard lock(handOffMutex);
     if (handOffScheduler == this) handOffScheduler = nullptr;
+  }
+  // Tasks kept by their callers outlive it and must not reach it.
+  for (const TaskPtr& t : schedulers) {
+    t->active_ = false;
+    t->scheduler_ = nullptr;
   }
   schedulers.clear();
   {

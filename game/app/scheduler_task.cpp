@@ -9,19 +9,26 @@ namespace game {
 float SchedulerTask::GetRemainingTime() const { return std::clamp(Interval - Elapsed, 0.0f, std::max(Interval, 0.0f)); }
 
 void SchedulerTask::CustomUpdate(float deltaTime) {
-  Scheduler* scheduler = scheduler_ ? scheduler_ : Scheduler::Instance();
   if (Target.IsGone()) {
     // Its owner was destroyed: it must never run again.
-    if (scheduler) scheduler->UnscheduleTask(shared_from_this());
+    LeaveScheduler();
     return;
   }
-  if (Target.IsNull() || !Method || Paused) return;
+  if (Target.IsNull() || !Method || Paused || spent_) return;
   Elapsed += deltaTime;
   if (Elapsed < Interval) return;
   Elapsed -= Interval;
-  // Queued before the call, so a callback that throws still runs only once.
-  if (AutoRemove && scheduler) scheduler->UnscheduleTask(shared_from_this());
+  // Spent before the call, so a callback that throws still runs only once.
+  if (AutoRemove) {
+    spent_ = true;
+    LeaveScheduler();
+  }
   Method();
+}
+
+void SchedulerTask::LeaveScheduler() {
+  // A task outside a scheduler has nothing to leave; one inside is held there by *position_.
+  if (scheduler_ && active_) scheduler_->UnscheduleTask(*position_);
 }
 
 }  // namespace game

@@ -12,7 +12,9 @@ class Scheduler;
 
 // One scheduled callback: one-shot (AutoRemove) or repeating every Interval seconds of game or real
 // frame time.
-class SchedulerTask : public std::enable_shared_from_this<SchedulerTask> {
+// A task may also live outside a scheduler (held by value and stepped by hand): it then runs the same
+// way, and a one-shot one fires once.
+class SchedulerTask {
  public:
   using Callback = engine::Delegate<void()>;
 
@@ -42,10 +44,13 @@ class SchedulerTask : public std::enable_shared_from_this<SchedulerTask> {
 
  private:
   friend class Scheduler;
-  Scheduler* scheduler_ = nullptr;  // the one serving it, once active
+  void LeaveScheduler();
+
+  Scheduler* scheduler_ = nullptr;  // the one serving it while active
   std::list<std::shared_ptr<SchedulerTask>>::iterator position_;
   bool active_ = false;        // in the scheduler's active list, at position_
   bool removeQueued_ = false;  // waiting in the removal list
+  bool spent_ = false;         // a one-shot task that has fired
 };
 
 }  // namespace game

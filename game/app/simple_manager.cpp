@@ -11,16 +11,18 @@ bool SimpleManager::IsUpdatable() {
 void SimpleManager::Initialize() {
   if (!IsUpdatable()) return;
   Updater::Instance()->Register(this);
-  registered_ = true;
+  ++registrations_;
 }
 
 void SimpleManager::Deinitialize() {
-  if (!IsUpdatable() || !registered_) return;
+  if (registrations_ == 0) return;
   Updater::Instance()->Unregister(this);
-  registered_ = false;
+  --registrations_;
 }
 
-void SimpleManager::OnDestroy() { Deinitialize(); }
+void SimpleManager::OnDestroy() {
+  while (registrations_ > 0) Deinitialize();
+}
 
 void SimpleManager::Describe(engine::TypeBuilder<SimpleManager>&) {}
 

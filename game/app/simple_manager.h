@@ -19,7 +19,7 @@ class SimpleManager : public engine::Component, public IInitializable, public ID
 
  private:
   bool IsUpdatable();
-  bool registered_ = false;
+  int registrations_ = 0;  // one per Initialize not yet undone
 };
 
 }  // namespace game

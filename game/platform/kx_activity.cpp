@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "game/app/class_state.h"
 #include "game/platform/kx_android_java_callback.h"
 #include "game/platform/kx_android_java_singletone.h"
 #include "game/util/custom_debug.h"
@@ -12,21 +11,14 @@
 namespace game {
 
 namespace {
-using Plugin = KxAndroidJavaSingletone<KxActivity>;
+using ActivityPlugin = KxAndroidJavaSingletone<KxActivity>;
 }
 
-engine::Event<bool>& KxActivity::CallbackChangeVisibleState() {
-  static engine::Event<bool>* subscribers = [] {
-    static engine::Event<bool> e;
-    ClassState::OnReset([] { e.Clear(); });
-    return &e;
-  }();
-  return *subscribers;
-}
+ClassEvent<bool> KxActivity::callbackChangeVisibleState;
 
-void KxActivity::SetDebugEnable(bool value) { Plugin::CallStatic(METHOD_DEBUG_ENABLE, {value}); }
+void KxActivity::SetDebugEnable(bool value) { ActivityPlugin::CallStatic(METHOD_DEBUG_ENABLE, {value}); }
 
-void KxActivity::ShowToast(std::string_view text) { Plugin::CallStatic(METHOD_SHOW_TOAST, {text}); }
+void KxActivity::ShowToast(std::string_view text) { ActivityPlugin::CallStatic(METHOD_SHOW_TOAST, {text}); }
 
 void KxActivity::ShowPopup(std::string_view title, std::string_view message, bool isCancelable,
                            std::span<const KxAndroidButtonOnPopup> buttons, bool isBoldAcceptButton) {
@@ -39,25 +31,24 @@ void KxActivity::ShowPopup(std::string_view title, std::string_view message, boo
     proxies[static_cast<std::size_t>(index)] = KxAndroidJavaCallback::ProxyCallback(button.clickCallback);
     labels[static_cast<std::size_t>(index)] = button.label;
   }
-  Plugin::CallStatic(METHOD_SHOW_POPUP, {title, message, isCancelable, std::move(labels), proxies[0], proxies[1],
-                                         proxies[2], isBoldAcceptButton});
+  ActivityPlugin::CallStatic(METHOD_SHOW_POPUP, {title, message, isCancelable, std::move(labels), proxies[0],
+                                                 proxies[1], proxies[2], isBoldAcceptButton});
 }
 
-bool KxActivity::IsNeedUpdate() { return Plugin::CallStatic<bool>(METHOD_IS_NEED_TO_UPDATE); }
+bool KxActivity::IsNeedUpdate() { return ActivityPlugin::CallStatic<bool>(METHOD_IS_NEED_TO_UPDATE); }
 
 void KxActivity::AddOnChangeVisibleState(VisibleStateCallback callback) {
-  engine::Event<bool>& subscribers = CallbackChangeVisibleState();
-  if (subscribers.Count() == 0)
-    Plugin::CallStatic(
+  if (callbackChangeVisibleState.Count() == 0)
+    ActivityPlugin::CallStatic(
         METHOD_CALLBACK_CHANGE_VISIBLE_STATE,
         {KxAndroidJavaCallback::ProxyCallback(VisibleStateCallback::Bind<&KxActivity::InvokeOnChangeVisibleState>())});
-  subscribers.Add(std::move(callback));
+  callbackChangeVisibleState.Add(std::move(callback));
 }
 
 void KxActivity::RemoveOnChangeVisibleState(const VisibleStateCallback& callback) {
-  CallbackChangeVisibleState().Remove(callback);
+  callbackChangeVisibleState.Remove(callback);
 }
 
-void KxActivity::InvokeOnChangeVisibleState(bool isVisible) { CallbackChangeVisibleState().Raise(isVisible); }
+void KxActivity::InvokeOnChangeVisibleState(bool isVisible) { callbackChangeVisibleState.Raise(isVisible); }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "engine/core/delegate.h"
-#include "engine/core/event.h"
 #include "game/platform/kx_android_button_on_popup.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -40,7 +40,8 @@ class KxActivity {
 
  private:
   static void InvokeOnChangeVisibleState(bool isVisible);
-  static engine::Event<bool>& CallbackChangeVisibleState();
+
+  static ClassEvent<bool> callbackChangeVisibleState;
 };
 
 }  // namespace game

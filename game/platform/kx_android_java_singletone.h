@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/type_name.h"
 #include "engine/java/java_bridge.h"
-#include "game/app/class_state.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -60,14 +60,9 @@ class KxAndroidJavaSingletone {
     std::string className;
   };
 
-  static State& GetState() {
-    static State* state = [] {
-      static State s;
-      ClassState::OnReset([] { s = State{}; });
-      return &s;
-    }();
-    return *state;
-  }
+  static State& GetState() { return state.Get(); }
+
+  static inline ClassValue<State> state;
 
   static engine::JavaValue Call(std::string_view methodName, const engine::JavaArgs& args, engine::JavaKind result) {
     engine::JavaBridge* bridge = engine::JavaBridge::Current();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/util/class_state.h"
+
 namespace game {
 
 // The install-attribution SDK, hosted by the plugin class
@@ -37,8 +39,12 @@ class KxAppsflyerManager {
                           std::string_view androidPurchaseSignature = "", std::string_view androidPublicKey = "");
   static std::string KxAppsFlyerGetAppsFlyerUID();
 
-  static bool IsConsentSpecified();
-  static bool IsConsentGiven();
+  static bool IsConsentSpecified() { return isConsentSpecified; }
+  static bool IsConsentGiven() { return isConsentGiven; }
+
+ private:
+  static ClassValue<bool> isConsentSpecified;
+  static ClassValue<bool> isConsentGiven;
 };
 
 }  // namespace game

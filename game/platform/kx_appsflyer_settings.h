@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/serialize/type_builder.h"
-#include "game/app/scriptable_singleton.h"
+#include "game/util/scriptable_singleton.h"
 
 namespace game {
 

@@ -5,26 +5,10 @@
 #include <random>
 
 #include "engine/core/log.h"
-#include "game/app/class_state.h"
 
 namespace game {
 
 namespace {
-
-struct PopupState {
-  bool initialized = false;
-  ILocalizationManager* localizationManager = nullptr;
-  std::map<std::string, KxSystemPopupManager::Callback, std::less<>> sendersCallback;
-};
-
-PopupState& Popups() {
-  static PopupState* state = [] {
-    static PopupState s;
-    ClassState::OnReset([] { s = PopupState{}; });
-    return &s;
-  }();
-  return *state;
-}
 
 // A GUID in its text form ("0f8fad5b-d9cb-469f-a165-70867728950e").
 std::string NewGuidText() {
@@ -36,17 +20,20 @@ std::string NewGuidText() {
 
 }  // namespace
 
+ClassValue<bool> KxSystemPopupManager::initialized;
+ClassValue<ILocalizationManager*> KxSystemPopupManager::localizationManager;
+ClassValue<std::map<std::string, KxSystemPopupManager::Callback, std::less<>>> KxSystemPopupManager::sendersCallback;
+
 void KxSystemPopupManager::Initialize(ILocalizationManager* manager) {
-  PopupState& s = Popups();
-  if (s.initialized) return;
-  s.localizationManager = manager;
-  s.initialized = true;
+  if (initialized) return;
+  localizationManager = manager;
+  initialized = true;
 }
 
-bool KxSystemPopupManager::IsInitialized() { return Popups().initialized; }
+bool KxSystemPopupManager::IsInitialized() { return initialized; }
 
 bool KxSystemPopupManager::CheckInitialized() {
-  if (Popups().initialized) return true;
+  if (initialized) return true;
   engine::Log::Error(NoLocalizationManagerText);
   return false;
 }
@@ -66,20 +53,20 @@ void KxSystemPopupManager::ShowPopUpWithTwoButtons(std::string_view, std::string
 
 std::string KxSystemPopupManager::CheckText(std::string_view value) {
   if (value.empty()) return "";
-  if (ILocalizationManager* manager = Popups().localizationManager) return manager->LocalizedStringOrSource(value);
+  if (ILocalizationManager* manager = localizationManager) return manager->LocalizedStringOrSource(value);
   return std::string(value);
 }
 
 std::string KxSystemPopupManager::CheckCallback(Callback callback) {
   if (!callback) return "";
   std::string name = NewGuidText();
-  Popups().sendersCallback.emplace(name, std::move(callback));
+  sendersCallback->emplace(name, std::move(callback));
   return name;
 }
 
 void KxSystemPopupManager::PopUpManagerCallback(std::string_view callbackName) {
   if (callbackName.empty()) return;
-  auto& callbacks = Popups().sendersCallback;
+  auto& callbacks = sendersCallback.Get();
   auto it = callbacks.find(callbackName);
   if (it == callbacks.end()) return;
   Callback callback = std::move(it->second);

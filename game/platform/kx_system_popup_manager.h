@@ -6,6 +6,7 @@
 
 #include "engine/core/delegate.h"
 #include "game/platform/localization_manager.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -39,6 +40,10 @@ class KxSystemPopupManager {
  private:
   // False (logged) before Initialize.
   static bool CheckInitialized();
+
+  static ClassValue<bool> initialized;
+  static ClassValue<ILocalizationManager*> localizationManager;
+  static ClassValue<std::map<std::string, Callback, std::less<>>> sendersCallback;
 };
 
 }  // namespace game

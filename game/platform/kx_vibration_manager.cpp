@@ -1,31 +1,19 @@
 #include "game/platform/kx_vibration_manager.h"
 
-#include "game/app/class_state.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/platform/kx_android_java_singletone.h"
 #include "game/platform/kx_vibration_settings.h"
 
 namespace game {
 
-namespace {
-
-std::optional<bool>& AnyVibrationAvailable() {
-  static std::optional<bool>* cached = [] {
-    static std::optional<bool> value;
-    ClassState::OnReset([] { value.reset(); });
-    return &value;
-  }();
-  return *cached;
-}
-
-}  // namespace
+ClassValue<std::optional<bool>> KxVibrationManager::isAnyVibrationAvailable;
 
 bool KxVibrationManager::IsVibrationEnabled() { return CustomPlayerPrefs::GetBool(VIBRATION_KEY, true); }
 
 void KxVibrationManager::SetIsVibrationEnabled(bool value) { CustomPlayerPrefs::SetBool(VIBRATION_KEY, value, false); }
 
 bool KxVibrationManager::IsAnyVibrationAvailable() {
-  std::optional<bool>& cached = AnyVibrationAvailable();
+  std::optional<bool>& cached = isAnyVibrationAvailable.Get();
   if (!cached) cached = true;
   return *cached;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "game/platform/vibration_type.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -25,6 +26,9 @@ class KxVibrationManager {
   static void Initialize();
   // Nothing for None, with a switch off, or for a preset that is missing (logged) or disabled.
   static void PlayVibration(VibrationType vibrationType);
+
+ private:
+  static ClassValue<std::optional<bool>> isAnyVibrationAvailable;
 };
 
 }  // namespace game

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/serialize/type_builder.h"
-#include "game/app/scriptable_singleton.h"
 #include "game/platform/android_vibration_preset.h"
+#include "game/util/scriptable_singleton.h"
 
 namespace game {
 

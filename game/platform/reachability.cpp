@@ -1,22 +1,11 @@
 #include "game/platform/reachability.h"
 
-#include "game/app/class_state.h"
-
 namespace game {
 
-namespace {
-Reachability::Setter& NetworkStatusSetter() {
-  static Reachability::Setter* setter = [] {
-    static Reachability::Setter s;
-    ClassState::OnReset([] { s = nullptr; });
-    return &s;
-  }();
-  return *setter;
-}
-}  // namespace
+ClassValue<Reachability::Setter> Reachability::networkStatusSetter;
 
-Reachability::Reachability(Setter setter) { NetworkStatusSetter() = std::move(setter); }
+Reachability::Reachability(Setter setter) { networkStatusSetter = std::move(setter); }
 
-void Reachability::SetStatus(NetworkStatus status) { NetworkStatusSetter()(status); }
+void Reachability::SetStatus(NetworkStatus status) { networkStatusSetter.Get()(status); }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/delegate.h"
 #include "game/platform/network_status.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -21,6 +22,9 @@ class Reachability {
  protected:
   // Calls the setter of the source made last.
   static void SetStatus(NetworkStatus status);
+
+ private:
+  static ClassValue<Setter> networkStatusSetter;
 };
 
 }  // namespace game

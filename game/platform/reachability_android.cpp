@@ -7,12 +7,13 @@
 namespace game {
 
 namespace {
-using Plugin = KxAndroidJavaSingletone<ReachabilityAndroid>;
+using ReachabilityPlugin = KxAndroidJavaSingletone<ReachabilityAndroid>;
 }
 
 ReachabilityAndroid::ReachabilityAndroid(Setter setter) : Reachability(std::move(setter)) {
-  Plugin::RegisterClassName(ClassName);
-  Plugin::CallStatic(MethodInit, {KxAndroidJavaCallback::ProxyCallback(
+  ReachabilityPlugin::RegisterClassName(ClassName);
+  ReachabilityPlugin::CallStatic(MethodInit,
+                                 {KxAndroidJavaCallback::ProxyCallback(
                                      engine::Delegate<void(int)>::Bind<&ReachabilityAndroid::OnNetworkStatus>())});
 }
 
@@ -22,7 +23,7 @@ std::optional<NetworkStatus> ReachabilityAndroid::FromPlugin(int value) {
 }
 
 NetworkStatus ReachabilityAndroid::GetNetworkStatus() {
-  const int value = Plugin::CallStatic<int>(MethodGetNetworkStatus);
+  const int value = ReachabilityPlugin::CallStatic<int>(MethodGetNetworkStatus);
   if (auto status = FromPlugin(value)) return *status;
   engine::Log::Error("KxNetworkReachability: status " + std::to_string(value) + " is no network status");
   return NetworkStatus::NotReachable;

@@ -1,18 +1,14 @@
 #include "game/platform/reachability_handler.h"
 
-#include "game/app/class_state.h"
 #include "game/platform/reachability_android.h"
 
 namespace game {
 
+ClassValue<std::unique_ptr<ReachabilityHandler>> ReachabilityHandler::instance;
+
 ReachabilityHandler* ReachabilityHandler::Instance() {
-  static std::unique_ptr<ReachabilityHandler>* instance = [] {
-    static std::unique_ptr<ReachabilityHandler> handler;
-    ClassState::OnReset([] { handler.reset(); });
-    return &handler;
-  }();
-  if (!*instance) *instance = std::make_unique<ReachabilityHandler>();
-  return instance->get();
+  if (!instance.Get()) instance = std::make_unique<ReachabilityHandler>();
+  return instance.Get().get();
 }
 
 ReachabilityHandler::ReachabilityHandler(const SourceFactory& makeSource) {

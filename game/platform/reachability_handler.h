@@ -5,6 +5,7 @@
 
 #include "engine/core/event.h"
 #include "game/platform/reachability.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -28,6 +29,8 @@ class ReachabilityHandler {
  private:
   std::unique_ptr<Reachability> source_;
   NetworkStatus networkStatus = NetworkStatus::NotReachable;
+
+  static ClassValue<std::unique_ptr<ReachabilityHandler>> instance;
 };
 
 }  // namespace game

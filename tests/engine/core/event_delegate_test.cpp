@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/delegate.h"
 #include "engine/core/event.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 namespace {
@@ -71,6 +73,51 @@ TEST(EventTest, ChangesDuringARaiseApplyFromTheNextRaise) {
   e.Raise();
   EXPECT_EQ(log, (std::vector<std::string>{"a", "late"})) << "the second late joins only the third raise";
   EXPECT_EQ(e.Count(), 3u);
+}
+
+struct IHearing {
+  virtual ~IHearing() = default;
+  virtual void Hear(int) = 0;
+};
+
+// Subscribes to a class-level event in every way there is and never unsubscribes.
+class Forgetful : public Component, public IHearing {
+ public:
+  static inline Event<int> OnNumber;
+  int* calls = nullptr;
+  void Hear(int) override { ++*calls; }
+  void Subscribe() {
+    OnNumber += {this, &Forgetful::Hear};
+    OnNumber += Delegate<void(int)>::Bind<&Forgetful::Hear>(this);
+    OnNumber += {static_cast<IHearing*>(this), &IHearing::Hear};
+    OnNumber += Delegate<void(int)>::Lambda(this, 0, [this](int) { ++*calls; });
+  }
+};
+
+TEST(EventTest, ADestroyedSubscriberIsSkippedAndDropped) {
+  int calls = 0;
+  {
+    Scene scene;
+    for (int i = 0; i < 2; ++i) {
+      auto* f = scene.CreateGameObject("Forgetful")->AddComponent<Forgetful>();
+      f->calls = &calls;
+      f->Subscribe();
+    }
+    Forgetful::OnNumber.Raise(1);
+    EXPECT_EQ(calls, 8);
+    scene.Destroy(scene.Find("Forgetful"));
+    scene.FlushDestroyed();
+    Forgetful::OnNumber.Raise(2);
+    EXPECT_EQ(calls, 12) << "only the living one heard it";
+  }
+  Forgetful::OnNumber.Raise(3);  // the scene and everything in it are gone
+  EXPECT_EQ(calls, 12);
+  // The next subscription sweeps the dead entries out.
+  Forgetful::OnNumber += Delegate<void(int)>::Lambda(&calls, 1, [&calls](int) { calls += 100; });
+  EXPECT_EQ(Forgetful::OnNumber.Count(), 1u);
+  Forgetful::OnNumber.Raise(4);
+  EXPECT_EQ(calls, 112);
+  Forgetful::OnNumber.Clear();
 }
 
 }  // namespace

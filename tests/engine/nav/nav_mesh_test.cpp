@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <iomanip>
 
-#include "engine/app/frame_loop.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -120,6 +121,33 @@ TEST(NavMeshTest, AnUnreachableEndGivesThePathToTheNearestReachablePoint) {
   const glm::vec3 out = path.corners.back();  // the pen's corner nearest the goal, inside
   EXPECT_NEAR(out.x, 3.25f + 0.5f, 0.2f);
   EXPECT_NEAR(out.z, 5.25f + 0.5f, 0.2f);
+}
+
+// A wall across the whole field, however thin (here between two rows of voxel centres) and however it
+// is turned, cuts the field in two for agents of any size.
+TEST(NavMeshTest, AWallOfAnyThicknessBlocks) {
+  for (float thickness : {0.02f, 0.1f, 0.2f}) {
+    for (float yaw : {0.0f, 30.0f}) {
+      for (float radius : {0.5f, 0.1f}) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(3) << thickness << " m thick, turned " << yaw
+                                        << " degrees, agent radius " << radius);
+        NavMeshBuildSource s;
+        s.AddWalkableBox(Box({0, -0.5f, 0}, {20, 1, 20}));
+        s.AddObstacle({{0.1f, 1, 0.5f},
+                       glm::vec3(30, 2, thickness) * 0.5f,
+                       glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0))});
+        NavMeshBuildSettings settings;
+        settings.agentRadius = radius;
+        std::string error;
+        auto mesh = NavMesh::Build(settings, s, &error);
+        ASSERT_NE(mesh, nullptr) << error;
+        NavMeshPath path;
+        ASSERT_TRUE(mesh->CalculatePath({-1, 0, -6}, {1, 0, 6}, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+        EXPECT_LT(path.corners.back().z, 0.5f + 3.0f * std::abs(std::tan(glm::radians(yaw))));
+      }
+    }
+  }
 }
 
 TEST(NavMeshTest, DebugMeshCoversTheWalkableFloorOnly) {

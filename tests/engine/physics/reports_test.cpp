@@ -78,6 +78,58 @@ TEST_F(ReportsTest, ATriggerSweepingThroughRestingBarsReportsEachOnceAndPushesNo
   EXPECT_GT(Count("trigger enter", "Trigger", "Floor"), 0);
 }
 
+// However the body moves and wherever its trigger sits, the trigger goes with it: each mover runs
+// through a static trigger gate in its own lane and must enter and leave it once, on time.
+TEST_F(ReportsTest, TriggersFollowTheirBodies) {
+  enum class Drive { Velocity, MovePosition, KinematicMove };
+  struct Case {
+    Drive drive;
+    bool onChild;
+  };
+  const Case cases[] = {{Drive::Velocity, false}, {Drive::MovePosition, false}, {Drive::KinematicMove, false},
+                        {Drive::Velocity, true},  {Drive::MovePosition, true},  {Drive::KinematicMove, true}};
+  constexpr float kSpeed = 5;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const float lane = 4.0f * static_cast<float>(i);
+    Box("Gate" + std::to_string(i), {0, 1, lane}, {1, 2, 1})->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* mover = scene.CreateGameObject("Mover" + std::to_string(i));
+    mover->GetTransform()->SetPosition({-3, 0, lane});
+    GameObject* holder = cases[i].onChild ? scene.CreateGameObject("Sensor", mover->GetTransform()) : mover;
+    auto* capsule = holder->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.3f);
+    capsule->SetHeight(1.2f);
+    capsule->SetCenter({0, 0.6f, 0});
+    capsule->SetIsTrigger(true);
+    auto* rb = mover->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    if (cases[i].drive == Drive::Velocity) {
+      rb->SetVelocity({kSpeed, 0, 0});
+    } else {
+      rb->SetIsKinematic(cases[i].drive == Drive::KinematicMove);
+      auto* sweeper = mover->AddComponent<Sweeper>();
+      sweeper->body = rb;
+      sweeper->speed = kSpeed;
+    }
+    Record(mover);
+  }
+  Steps(70);  // 7 m: from x = -3 well past the gate's far face at x = 0.5
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string mover = "Mover" + std::to_string(i), gate = "Gate" + std::to_string(i);
+    SCOPED_TRACE(mover + (cases[i].onChild ? ", trigger on a child" : ", trigger on the body's object"));
+    EXPECT_GT(scene.Find(mover)->GetTransform()->Position().x, 3.0f);
+    EXPECT_EQ(Count("trigger enter", mover, gate), 1);
+    EXPECT_EQ(Count("trigger exit", mover, gate), 1);
+    // The capsule's side reaches the gate's near face 2.2 m on (step 22) and leaves the far face
+    // 3.8 m on (step 38).
+    for (const Report& r : log) {
+      if (r.receiver != mover || r.other != gate) continue;
+      const std::int64_t expected = r.what == "trigger enter" ? 22 : 38;
+      EXPECT_NEAR(static_cast<double>(r.step), static_cast<double>(expected), 2.0) << r.what;
+    }
+  }
+}
+
 TEST_F(ReportsTest, IgnoredLayersNeverReport) {
   GameObject* floor = Floor();
   floor->SetLayer(1);

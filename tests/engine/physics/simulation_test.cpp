@@ -211,6 +211,63 @@ TEST_F(SimulationTest, CollidersOnChildObjectsJoinTheBody) {
   EXPECT_EQ(world->BodyCount(), 1);
 }
 
+// A push stops at a thin wall however hard it is and wherever the body's collider sits: centred on
+// the body's object, off its centre, or on a child (turned, as a mesh child may be).
+TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
+  Floor();
+  Box("Wall", {3, 1, 0}, {0.2f, 2, 40});  // near face at x = 2.9
+  auto childCollider = [&](const std::string& name, const glm::vec3& at, const glm::vec3& local, float yaw) {
+    GameObject* go = scene.CreateGameObject(name);
+    go->GetTransform()->SetPosition(at);
+    GameObject* child = scene.CreateGameObject("Shape", go->GetTransform());
+    child->GetTransform()->SetLocalPosition(local);
+    child->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
+    return std::pair{go, child};
+  };
+  const char* kinds[] = {"bar", "offset bar", "child bar", "character", "child character"};
+  const float speeds[] = {20, 40, 80};
+  std::vector<Rigidbody*> bodies;
+  std::vector<std::string> names;
+  for (const char* kind : kinds) {
+    for (float speed : speeds) {
+      const glm::vec3 at{0, 0, -18.0f + 2.5f * static_cast<float>(bodies.size())};
+      const std::string name = std::string(kind) + " at " + std::to_string(static_cast<int>(speed)) + " m/s";
+      const std::string k = kind;
+      Rigidbody* rb = nullptr;
+      if (k == "bar") {
+        rb = Bar(name, at + glm::vec3(0, 0.1f, 0));
+      } else if (k == "offset bar") {
+        GameObject* go = Box(name, at, {0.6f, 0.2f, 0.3f});
+        go->GetComponent<BoxCollider>()->SetCenter({0, 0.1f, 0});
+        rb = go->AddComponent<Rigidbody>();
+      } else if (k == "child bar") {
+        auto [go, child] = childCollider(name, at, {0, 0.1f, 0}, 90);
+        child->AddComponent<BoxCollider>()->SetSize({0.3f, 0.2f, 0.6f});  // lengthwise along x once turned
+        rb = go->AddComponent<Rigidbody>();
+      } else if (k == "character") {
+        rb = Character(name, at);
+      } else {
+        auto [go, child] = childCollider(name, at, {0, 1, 0}, 0);
+        auto* capsule = child->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.5f);
+        capsule->SetHeight(2.0f);
+        rb = go->AddComponent<Rigidbody>();
+        rb->SetConstraints(kFreezePositionY | kFreezeRotation);
+        rb->SetMaxAngularVelocity(0);
+      }
+      bodies.push_back(rb);
+      names.push_back(name);
+    }
+  }
+  Steps(5);  // settled on the floor
+  for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->SetVelocity({speeds[i % std::size(speeds)], 0, 0});
+  for (int step = 0; step < 40; ++step) {
+    Steps(1);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      ASSERT_LT(bodies[i]->GetTransform()->Position().x, 2.9f) << names[i] << " went through at step " << step;
+  }
+}
+
 TEST_F(SimulationTest, MovingAStaticColliderOrTeleportingABodyTakesEffectNextStep) {
   GameObject* floor = Floor();
   Rigidbody* bar = Bar("Bar", {0, 0.1f, 0});
@@ -224,16 +281,35 @@ TEST_F(SimulationTest, MovingAStaticColliderOrTeleportingABodyTakesEffectNextSte
   Steps(1);
   EXPECT_NEAR(bar->Position().x, 5.0f, 1e-4f);
   EXPECT_LT(bar->Position().y, 1.0f);
+
+  // A body's only collider, on a child, raised on its body: the body settles a metre lower.
+  GameObject* crate = scene.CreateGameObject("Crate");
+  crate->GetTransform()->SetPosition({-5, -3, 0});
+  GameObject* shape = scene.CreateGameObject("Shape", crate->GetTransform());
+  shape->GetTransform()->SetLocalPosition({0, 0.5f, 0});
+  shape->AddComponent<BoxCollider>();
+  crate->AddComponent<Rigidbody>();
+  Steps(60);
+  ASSERT_NEAR(crate->GetTransform()->Position().y, -3.0f, 0.02f);
+  shape->GetTransform()->SetLocalPosition({0, 1.5f, 0});
+  Steps(60);
+  EXPECT_NEAR(crate->GetTransform()->Position().y, -4.0f, 0.02f);
+  EXPECT_NEAR(shape->GetTransform()->Position().y, -2.5f, 0.02f);
 }
 
 TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {
   struct Case {
     const char* name;
     bool kinematic;
+    glm::vec3 center;
   };
-  for (const Case& c : {Case{"dynamic", false}, Case{"kinematic", true}}) {
+  for (const Case& c : {Case{"dynamic", false, {0, 0, 0}}, Case{"kinematic", true, {0, 0, 0}},
+                        Case{"dynamic, collider off centre", false, {0, 0, 1}},
+                        Case{"kinematic, collider off centre", true, {0, 0, 1}}}) {
     SCOPED_TRACE(c.name);
-    GameObject* go = Box(c.name, {0, 5, 0}, {1, 1, 2});
+    const glm::vec3 at{4.0f * static_cast<float>(world->BodyCount()), 5, 0};  // apart from the cases before
+    GameObject* go = Box(c.name, at, {1, 1, 2});
+    go->GetComponent<BoxCollider>()->SetCenter(c.center);
     auto* rb = go->AddComponent<Rigidbody>();
     rb->SetUseGravity(false);
     rb->SetIsKinematic(c.kinematic);
@@ -244,6 +320,7 @@ TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {
     Steps(3);  // and stays there: the turn was lent for one step
     EXPECT_GT(std::abs(glm::dot(go->GetTransform()->Rotation(), target)), 0.9999f);
     EXPECT_LT(glm::length(rb->AngularVelocity()), 1e-3f);
+    EXPECT_LT(glm::length(go->GetTransform()->Position() - at), 1e-3f);  // turned about its origin
   }
 }
 

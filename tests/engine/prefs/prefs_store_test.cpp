@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -31,17 +34,20 @@ std::vector<fs::path> SetAsideFiles(const fs::path& dir) {
 TEST(PrefsStoreTest, ValuesStayInMemoryUntilSavedAndReadBackByKind) {
   test::TempDir dir;
   const fs::path file = dir.Path() / "data" / "prefs.json";
-  PrefsStore store(file);
-  EXPECT_EQ(store.Load(), PrefsStore::LoadResult::Missing);
-  store.SetInt("lives", -3);
-  store.SetFloat("volume", 0.1f);
-  store.SetFloat("odd", std::numeric_limits<float>::infinity());
-  store.SetString("name", "Zoë \"the\" 1st\n");
-  store.SetString("empty", "");
-  EXPECT_TRUE(store.HasUnsavedChanges());
-  EXPECT_FALSE(fs::exists(file)) << "nothing reaches the disk before Save";
-  ASSERT_TRUE(store.Save());
-  EXPECT_FALSE(store.HasUnsavedChanges());
+  {
+    // The next launch's store is the only one on the file.
+    PrefsStore store(file);
+    EXPECT_EQ(store.Load(), PrefsStore::LoadResult::Missing);
+    store.SetInt("lives", -3);
+    store.SetFloat("volume", 0.1f);
+    store.SetFloat("odd", std::numeric_limits<float>::infinity());
+    store.SetString("name", "Zoë \"the\" 1st\n");
+    store.SetString("empty", "");
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(file)) << "nothing reaches the disk before Save";
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.HasUnsavedChanges());
+  }
 
   PrefsStore again(file);
   ASSERT_EQ(again.Load(), PrefsStore::LoadResult::Loaded);
@@ -61,7 +67,7 @@ TEST(PrefsStoreTest, ValuesStayInMemoryUntilSavedAndReadBackByKind) {
   again.DeleteAll();
   EXPECT_EQ(again.Count(), 0u);
   ASSERT_TRUE(again.Save());
-  PrefsStore third(file);
+  PrefsStore third(file);  // reads beside the holder
   EXPECT_EQ(third.Load(), PrefsStore::LoadResult::Loaded);
   EXPECT_EQ(third.Count(), 0u);
 }
@@ -78,9 +84,12 @@ TEST(PrefsStoreTest, AnUnreadableStoreIsSetAsideAndTheGameStartsOnDefaults) {
       {"empty file", ""},
       {"another format", R"({"values": {}})"},
       {"a newer version", R"({"format": "ingot-prefs", "version": 2, "values": {}})"},
-      {"a value of no known kind", R"({"format": "ingot-prefs", "version": 1, "values": {"a": {"bool": true}}})"},
-      {"an integer out of range", R"({"format": "ingot-prefs", "version": 1, "values": {"a": {"int": 4294967296}}})"},
-      {"a float that is text", R"({"format": "ingot-prefs", "version": 1, "values": {"a": {"float": "1.5"}}})"},
+      {"a format that is not text", R"({"format": 1, "version": 1, "values": {}})"},
+      {"a version that is text", R"({"format": "ingot-prefs", "version": "1", "values": {}})"},
+      {"a version too large for an int", R"({"format": "ingot-prefs", "version": 1e300, "values": {}})"},
+      {"values that are a list", R"({"format": "ingot-prefs", "version": 1, "values": [1]})"},
+      {"a top level that is a list", R"([{"format": "ingot-prefs"}])"},
+      {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +120,152 @@ TEST(PrefsStoreTest, AnUnreadableStoreIsSetAsideAndTheGameStartsOnDefaults) {
     EXPECT_EQ(store.Load(), PrefsStore::LoadResult::SetAside);
   }
   EXPECT_EQ(SetAsideFiles(dir.Path()).size(), 2u);
+}
+
+TEST(PrefsStoreTest, ABadEntryDropsOnlyItself) {
+  test::TempDir dir;
+  const fs::path file = dir.Write("prefs.json", R"({"format": "ingot-prefs", "version": 1, "values": {
+    "level": {"int": 4},
+    "kind": {"bool": true},
+    "big": {"int": 4294967296},
+    "small": {"int": -2147483649},
+    "fraction": {"int": 1.5},
+    "text float": {"float": "1.5"},
+    "two kinds": {"int": 1, "string": "x"},
+    "not an object": 7,
+    "string number": {"string": 5},
+    "name": {"string": "Goldie"},
+    "volume": {"float": 0.5}}})");
+  ScopedLogCapture log;
+  PrefsStore store(file);
+  ASSERT_EQ(store.Load(), PrefsStore::LoadResult::Loaded);
+  EXPECT_EQ(store.Count(), 3u);
+  EXPECT_EQ(store.GetInt("level"), 4);
+  EXPECT_EQ(store.GetString("name"), "Goldie");
+  EXPECT_EQ(store.GetFloat("volume"), 0.5f);
+  EXPECT_EQ(store.GetInt("big", -1), -1) << "a dropped entry reads as its default";
+  EXPECT_TRUE(fs::exists(file)) << "the file is read, not set aside";
+  EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
+  EXPECT_EQ(log.Count(LogLevel::Warning), 8) << "one warning per dropped entry";
+  EXPECT_EQ(log.Count(file.string() + ": at /values/two kinds: "), 1) << "the warning names the file and the entry";
+}
+
+TEST(PrefsStoreTest, AStoreThatCannotBeReadIsKeptAndNotOverwritten) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    c.make(file);
+    ScopedLogCapture log;
+    PrefsStore store(file);
+    EXPECT_EQ(store.Load(), PrefsStore::LoadResult::Unreadable);
+    EXPECT_FALSE(store.CanSave());
+    EXPECT_TRUE(SetAsideFiles(dir.Path()).empty()) << "an I/O error is not corruption";
+    EXPECT_EQ(log.Count(file.string()), 1);
+    store.SetInt("progress", 1);
+    EXPECT_FALSE(store.Save()) << "defaults must not replace what could not be read";
+    EXPECT_EQ(log.Count("not saved"), 1);
+    EXPECT_EQ(fs::status(file).type(), c.name[2] == 'd' ? fs::file_type::directory : fs::file_type::fifo);
+  }
+  // Readable again on the next launch: saved as usual.
+  test::TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  fs::create_directory(file);
+  {
+    PrefsStore first(file);
+    EXPECT_EQ(first.Load(), PrefsStore::LoadResult::Unreadable);
+  }
+  fs::remove(file);
+  dir.Write("prefs.json", R"({"format": "ingot-prefs", "version": 1, "values": {"k": {"int": 3}}})");
+  PrefsStore next(file);
+  EXPECT_EQ(next.Load(), PrefsStore::LoadResult::Loaded);
+  EXPECT_TRUE(next.CanSave());
+  EXPECT_TRUE(next.Save());
+}
+
+TEST(PrefsStoreTest, ASecondStoreOnTheSameFileKnowsItIsInUseAndWritesNothing) {
+  test::TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  PrefsStore first(file);
+  first.Load();
+  first.SetInt("level", 3);
+  ASSERT_TRUE(first.Save());
+
+  ScopedLogCapture log;
+  PrefsStore second(file);
+  EXPECT_EQ(second.Load(), PrefsStore::LoadResult::Loaded);
+  EXPECT_TRUE(second.InUseElsewhere());
+  EXPECT_FALSE(second.CanSave());
+  EXPECT_EQ(second.GetInt("level"), 3) << "it reads the player's progress";
+  EXPECT_EQ(log.Count("in use"), 1);
+  second.SetInt("level", 1);
+  EXPECT_FALSE(second.Save());
+
+  first.SetInt("level", 4);
+  ASSERT_TRUE(first.Save()) << "the first one keeps saving";
+  {
+    PrefsStore reader(file);
+    // The lock stays with `first`; a reader still sees the first's values.
+    EXPECT_EQ(reader.Load(), PrefsStore::LoadResult::Loaded);
+    EXPECT_EQ(reader.GetInt("level"), 4);
+  }
+  // Two processes: the other process holds the store until it ends.
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  test::TempDir other;
+  const fs::path shared = other.Path() / "prefs.json";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    PrefsStore child(shared);
+    child.Load();
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(done[0], &c, 1);
+    ::_exit(child.InUseElsewhere() ? 1 : 0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  {
+    PrefsStore parent(shared);
+    parent.Load();
+    EXPECT_TRUE(parent.InUseElsewhere());
+  }
+  (void)!::write(done[1], &c, 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  PrefsStore after(shared);
+  after.Load();
+  EXPECT_FALSE(after.InUseElsewhere()) << "the lock ends with its process";
+  EXPECT_TRUE(after.CanSave());
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+TEST(PrefsStoreTest, SavesUseATemporaryFileOfTheirOwnAndLeaveNoneBehind) {
+  test::TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  // What earlier writers killed in the middle of a save left behind.
+  dir.Write("prefs.json.tmp", "old");
+  dir.Write("prefs.json.tmp-123-abcdef", "old");
+  dir.Write("prefs.json.tmp-unrelated", "old");
+  PrefsStore store(file);
+  store.Load();
+  store.SetInt("k", 1);
+  ASSERT_TRUE(store.Save());
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "prefs.json.lock", "prefs.json.tmp-unrelated"}));
 }
 
 TEST(PrefsStoreTest, ASaveTheDiskRefusesIsReportedAndKeepsTheValues) {
@@ -150,12 +305,19 @@ TEST(PrefsStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
   std::mt19937 random(12345);
   std::int32_t committed = 0;
   int killsDuringSave = 0;
-  const fs::path tmp = file.string() + ".tmp";
+  // A save in the middle of writing has a temporary file of its own beside the store.
+  const auto temporaries = [&] {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      if (e.path().filename().string().starts_with("prefs.json.tmp-")) out.push_back(e.path());
+    return out;
+  };
   for (int round = 0; round < 80; ++round) {
     // Odd rounds kill the moment a save has begun writing; even rounds at a random moment, with
     // whatever an earlier kill left behind.
     const bool midWrite = round % 2 == 1;
-    if (midWrite) fs::remove(tmp);
+    if (midWrite)
+      for (const fs::path& t : temporaries()) fs::remove(t);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
@@ -172,9 +334,8 @@ TEST(PrefsStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
     if (midWrite) {
       // The reported save has renamed its temporary file away: the next one to appear is a save
       // in the middle of writing.
-      std::error_code ec;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!fs::exists(tmp, ec)) ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the writer stalled";
+      while (temporaries().empty()) ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the writer stalled";
     } else {
       ::usleep(std::uniform_int_distribution<int>(0, 3000)(random));
     }
@@ -184,7 +345,7 @@ TEST(PrefsStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
     ASSERT_TRUE(WIFSIGNALED(status));
     while (::read(fds[0], &reported, sizeof reported) == sizeof reported) committed = reported;
     ::close(fds[0]);
-    if (fs::exists(tmp)) ++killsDuringSave;
+    if (!temporaries().empty()) ++killsDuringSave;
 
     PrefsStore reader(file);
     const auto result = reader.Load();

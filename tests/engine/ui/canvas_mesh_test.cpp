@@ -1,5 +1,10 @@
-#include <cmath>
+#include <sys/resource.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas_batcher.h"
 #include "engine/ui/font.h"
@@ -210,6 +215,51 @@ TEST_F(CanvasMeshTest, AFullAtlasGrowsAndGlyphsStayUsable) {
     for (int x = 0; x < g.size.x; ++x)
       lit += small.Pixels()[static_cast<std::size_t>((g.position.y + y) * small.Width() + g.position.x + x)] > 128;
   EXPECT_GT(lit, 10) << "the glyph's pixels are in the atlas";
+}
+
+TEST_F(CanvasMeshTest, HugeFontSizesDrawFromGlyphsOfBoundedSize) {
+  Text* text = Element("Label", {540, 960}, {800, 300})->AddComponent<Text>();
+  text->text = "Gold";
+  text->horizontalOverflow = HorizontalWrapMode::Overflow;
+  float previousWidth = 0;
+  for (const float size : {400.0f, 3e4f, 1e8f, 1e30f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(size);
+    text->fontSize = size;
+    EXPECT_NO_THROW(Build());
+    const TextLayout& layout = text->CurrentLayout();
+    EXPECT_GE(layout.pixelSize, 1);
+    EXPECT_LE(layout.pixelSize, kMaxGlyphPixelSize) << "glyphs are rasterised at a bounded size and scaled";
+    EXPECT_LE(static_cast<std::size_t>(ui.Atlas().Width()) * ui.Atlas().Height(), std::size_t{4096} * 4096);
+    if (std::isfinite(size)) {
+      EXPECT_EQ(mesh.vertices.size(), 4u * 4u) << "still drawn";
+      EXPECT_GT(Bounds(mesh).width, previousWidth) << "and larger";
+      previousWidth = Bounds(mesh).width;
+    }
+  }
+  for (const float size : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    text->fontSize = size;
+    EXPECT_NO_THROW(Build());
+    EXPECT_TRUE(mesh.vertices.empty()) << size;
+  }
+}
+
+TEST_F(CanvasMeshTest, TheAtlasRefusesAGlyphTooLargeBeforeRasterisingIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own reservations defeat a memory limit";
+#else
+  GlyphAtlas atlas(64, 128);
+  const Font* font = ui.Fonts().Default();
+  ASSERT_NE(font, nullptr);
+  // 60000 px would be gigabytes of coverage; under a 1 GiB limit only a glyph never rasterised
+  // gets through.
+  const auto drawUnderALimit = [&] {
+    const rlimit limit{1ul << 30, 1ul << 30};
+    ::setrlimit(RLIMIT_DATA, &limit);
+    const auto huge = atlas.Get(*font, font->GlyphIndex('W'), 60000);
+    std::exit(huge.size == glm::ivec2(0) && atlas.Get(*font, font->GlyphIndex('W'), 20).size.x > 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(drawUnderALimit(), ::testing::ExitedWithCode(0), "does not fit the glyph atlas");
+#endif
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(ContentStorageTest, MissingEntriesYieldNoneWithoutAWord) {
 
 TEST_F(ContentStorageTest, WithoutTheGuidMapEveryLookupFailsAndTheFileIsReportedOnce) {
   std::filesystem::remove(content.Root() / "StreamingAssets" / "guids");
-  GUIDMapper::ResetClassState();
+  ClassState::ResetAll();
   engine::ScopedLogCapture log;
   ContentStorage* storage = ContentStorage::Instance();
   EXPECT_EQ(storage->PrefabByType(CommonPrefabType::GoldBar), nullptr);

@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "game/app/updater.h"
+#include "game/util/class_state.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/game/support/temp_content.h"
 
@@ -106,13 +107,92 @@ TEST_F(GameManagerTest, SimpleManagersAreCreatedOnceFromTheirTemplate) {
 TEST_F(GameManagerTest, AMissingSimpleManagerTemplateIsReportedEachTime) {
   content.AddResource("Storages/Simple.asset", R"({"type": "SimpleManagersStorage", "prefabs": {}})");
   env.content.UnloadAll();
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
   env.content.SetAsCurrent();
   engine::ScopedLogCapture log;
   EXPECT_EQ(manager->GetSimpleManager<TestTapticManager>(SimpleManagerType::Taptic), nullptr);
   EXPECT_EQ(manager->GetSimpleManager<TestTapticManager>(SimpleManagerType::Taptic), nullptr);
   EXPECT_EQ(log.Count("No SimpleManager Taptic"), 2);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(GameManagerTest, ATemplateWithoutASimpleManagerLeavesNothingBehind) {
+  const std::string plain = content.AddResource("Managers/Plain.prefab", R"({"name": "NotAManager"})");
+  content.AddResource("Storages/Simple.asset", R"({"type": "SimpleManagersStorage", "prefabs": {
+      "Taptic": {"link": {"assetGUID": ")" + plain +
+                                                   R"("}, "shouldUsePool": false}}})");
+  content.WriteGuids();
+  env.content.Rescan();
+  env.content.UnloadAll();
+  ClassState::ResetAll();
+  RegisterGameTypes();
+  env.content.SetAsCurrent();
+  engine::ScopedLogCapture log;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(manager->GetSimpleManager(SimpleManagerType::Taptic), nullptr);
+  scene.FlushDestroyed();
+  EXPECT_EQ(manager->GetTransform()->ChildCount(), 0u) << "no copy is left in the scene";
+  EXPECT_EQ(log.Count("Taptic"), 3) << "each request names the type it could not make";
+}
+
+// A manager of the whole run that counts its frame calls.
+class CountingManager final : public AlwaysExistingManager<CountingManager>, public IUpdatable {
+ public:
+  int updates = 0;
+  void CustomUpdate(float) override { ++updates; }
+  static void Describe(engine::TypeBuilder<CountingManager>&) {}
+};
+
+class CountingSimpleManager final : public SimpleManager, public IUpdatable {
+ public:
+  int updates = 0;
+  void CustomUpdate(float) override { ++updates; }
+  static void Describe(engine::TypeBuilder<CountingSimpleManager>& t) { t.Base<SimpleManager>(); }
+};
+
+// Each Initialize registers once more, each Deinitialize removes one, and destroying the manager
+// removes every registration it still has.
+template <class M>
+void ExpectRegistrationsMatchCalls(engine::Scene& scene) {
+  Updater* hub = Updater::Instance();
+  const std::size_t before = hub->OnUpdate.Count();
+  M* m = scene.CreateGameObject("m")->AddComponent<M>();
+  m->Initialize();
+  m->Initialize();
+  EXPECT_EQ(hub->OnUpdate.Count(), before + 2) << "registering twice is called twice";
+  m->Deinitialize();
+  m->Deinitialize();
+  m->Deinitialize();
+  EXPECT_EQ(hub->OnUpdate.Count(), before);
+  m->Initialize();
+  m->Initialize();
+  m->Deinitialize();
+  scene.Destroy(m->GetGameObject());
+  scene.FlushDestroyed();
+  EXPECT_EQ(hub->OnUpdate.Count(), before) << "a destroyed manager leaves the hub";
+  hub->CustomUpdate(0.1f);  // must not reach the destroyed manager
+}
+
+TEST(ManagerRegistrationTest, RegistrationsFollowInitializeDeinitializeAndDestroy) {
+  ClassState::ResetAll();
+  engine::TypeOf<CountingManager>();
+  engine::TypeOf<CountingSimpleManager>();
+  engine::Scene scene;
+  scene.SetAsActive();
+  {
+    SCOPED_TRACE("always-existing manager");
+    ExpectRegistrationsMatchCalls<CountingManager>(scene);
+  }
+  {
+    SCOPED_TRACE("simple manager");
+    ExpectRegistrationsMatchCalls<CountingSimpleManager>(scene);
+  }
+  ClassState::ResetAll();
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "game/app/class_state.h"
+#include "game/util/class_state.h"
 
 namespace game {
 namespace {
@@ -195,6 +195,44 @@ TEST_F(SchedulerTest, ACallbackThatThrowsDoesNotStopTheOthers) {
   Step(0.1f);
   EXPECT_EQ(Count("after"), 1);
   EXPECT_EQ(log.Count("boom"), 1) << "reported, and the one-shot task fired once";
+}
+
+// A task driven by hand, outside any scheduler, as a component might keep one by value.
+TEST(SchedulerTaskTest, ATaskOutsideASchedulerRunsWithoutOneAndFiresOnce) {
+  ClassState::ResetAll();
+  engine::Scene scene;
+  scene.SetAsActive();
+  int owner = 0;
+  int calls = 0;
+  SchedulerTask oneShot(&owner, Scheduler::Callback::Lambda(&calls, 0, [&] { ++calls; }), 0.5f, false, true);
+  EXPECT_NO_THROW(oneShot.CustomUpdate(0.3f));
+  EXPECT_NO_THROW(oneShot.CustomUpdate(0.3f));
+  EXPECT_EQ(calls, 1);
+  oneShot.CustomUpdate(1.0f);
+  EXPECT_EQ(calls, 1) << "a one-shot task fires once";
+
+  SchedulerTask repeating(&owner, Scheduler::Callback::Lambda(&calls, 1, [&] { ++calls; }), 0.5f, false);
+  repeating.CustomUpdate(0.5f);
+  repeating.CustomUpdate(0.5f);
+  EXPECT_EQ(calls, 3);
+
+  engine::GameObject* pile = scene.CreateGameObject("pile");
+  SchedulerTask orphaned(pile, Scheduler::Callback::Lambda(&calls, 2, [&] { ++calls; }), 0.0f, false, true);
+  scene.Destroy(pile);
+  EXPECT_NO_THROW(orphaned.CustomUpdate(1.0f));
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(Scheduler::InstanceIfExist(), nullptr) << "no scheduler was made for tasks that have none";
+  EXPECT_EQ(scene.Find("AutoSingletons"), nullptr);
+  ClassState::ResetAll();
+}
+
+TEST_F(SchedulerTest, ATaskKeptAfterItsSchedulerIsGoneDoesNotReachIt) {
+  auto task = scheduler->CallMethodWithDelay(&owner, Note("late"), 5.0f, false);
+  Step(1.0f);
+  scene.Destroy(scheduler->GetGameObject());
+  scene.FlushDestroyed();
+  EXPECT_NO_THROW(task->CustomUpdate(5.0f));
+  EXPECT_EQ(Count("late"), 1);
 }
 
 }  // namespace

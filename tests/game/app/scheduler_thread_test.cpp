@@ -10,9 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/java/recording_bridge.h"
-#include "game/app/class_state.h"
 #include "game/app/scheduler.h"
 #include "game/platform/kx_android_java_callback.h"
+#include "game/util/class_state.h"
 
 namespace game {
 namespace {

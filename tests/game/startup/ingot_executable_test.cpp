@@ -1,0 +1,157 @@
+// The game executable, run as a player's machine would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/assets/asset_database.h"
+#include "engine/prefs/prefs_store.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error
+};
+
+Outcome Ingot(const std::string& arguments, const std::string& environment = "") {
+  const std::string command = environment + " " + INGOT_EXECUTABLE + " " + arguments + " 2>&1";
+  Outcome run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::unique_ptr<engine::PrefsStore> Stored(const fs::path& dir) {
+  auto store = std::make_unique<engine::PrefsStore>(dir / "prefs.json");
+  EXPECT_EQ(store->Load(), engine::PrefsStore::LoadResult::Loaded);
+  return store;
+}
+
+// The analytics log of a run has its consent and start, in that order.
+bool AnalyticsStarted(const fs::path& dir) {
+  const auto log = engine::ReadFileText(dir / "analytics.jsonl");
+  if (!log) return false;
+  const auto consent = log->find("\"event\":\"consent\",\"granted\":true");
+  const auto start = log->find("\"event\":\"start\"");
+  return consent != std::string::npos && start != std::string::npos && consent < start;
+}
+
+TEST(IngotExecutableTest, HelpListsTheFlags) {
+  const Outcome run = Ingot("--help");
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* flag :
+       {"--headless", "--frames N", "--delta SECONDS", "--data-dir DIR", "--content DIR", "--plugin-host HOST"})
+    EXPECT_NE(run.output.find(flag), std::string::npos) << flag << " in:\n" << run.output;
+  EXPECT_EQ(Ingot("--frames").exitCode, 2);
+  EXPECT_EQ(Ingot("--no-such-flag").exitCode, 2);
+  const Outcome unknownHost = Ingot("--headless --frames 1 --plugin-host phone");
+  EXPECT_EQ(unknownHost.exitCode, 2);
+  EXPECT_NE(unknownHost.output.find("unknown plugin host \"phone\" (desktop or jvm)"), std::string::npos);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The JVM does not run under the sanitizers, so this one runs in the plain builds only.
+TEST(IngotExecutableTest, StartUpReachesTheJavaPluginClassesInAJvm) {
+  engine::test::TempDir dir;
+  const Outcome run = Ingot("--plugin-host jvm --headless --frames 300 --data-dir " + dir.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line :
+       {"plugin host: jvm (", "java: KxActivity.KxActivitySetDebugEnable",
+        "java: KxAppsflyerManager.KxAppsflyerSetUserConsent", "java: KxAppsflyerManager.KxAppsflyerInit"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << " in:\n" << run.output;
+  EXPECT_LT(run.output.find("KxAppsflyerSetUserConsent"), run.output.find("KxAppsflyerInit"));
+  EXPECT_TRUE(AnalyticsStarted(dir.Path())) << run.output;
+  EXPECT_EQ(run.output.find("ingot-desktop-dev-key"), std::string::npos) << "the key is never logged";
+  auto stored = Stored(dir.Path());
+  EXPECT_EQ(stored->GetInt("is_first_launch", 1), 0) << "the run ended as a desktop one does";
+}
+#endif
+
+TEST(IngotExecutableTest, ARunStoresItsVersionAndEndsTheFirstLaunchAndTheNextRunReadsIt) {
+  engine::test::TempDir dir;
+  const Outcome first = Ingot("--headless --frames 600 --data-dir " + dir.Path().string());
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("plugin host: desktop"), std::string::npos) << first.output;
+  EXPECT_TRUE(AnalyticsStarted(dir.Path())) << "start-up reached its end:\n" << first.output;
+  {
+    auto stored = Stored(dir.Path());
+    EXPECT_EQ(stored->GetString("application_version"), "0.1.0");
+    EXPECT_EQ(stored->GetInt("is_first_launch", 1), 0);
+    EXPECT_TRUE(stored->HasKey("last_background_state_change_time"));
+    // Something only a reader of this file would carry on.
+    stored->SetString("player_nickname", "Goldie");
+    ASSERT_TRUE(stored->Save());
+  }
+  const Outcome second = Ingot("--headless --frames 30", "INGOT_DATA_DIR=" + dir.Path().string());
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  auto stored = Stored(dir.Path());
+  EXPECT_EQ(stored->GetString("player_nickname"), "Goldie") << "the second run read the store and kept it";
+  EXPECT_EQ(stored->GetInt("is_first_launch", 1), 0);
+}
+
+TEST(IngotExecutableTest, ACorruptStoreIsSetAsideAndTheRunStartsOnDefaults) {
+  engine::test::TempDir dir;
+  dir.Write("prefs.json", "{\"format\": \"ingot-prefs\", \"version\": 1, \"values\": {\"is_first_la");
+  const Outcome run = Ingot("--headless --frames 60 --data-dir " + dir.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("starting with defaults"), std::string::npos) << run.output;
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(dir.Path())) {
+    if (e.path().filename().string().starts_with("prefs.json.corrupt-")) {
+      ++aside;
+      EXPECT_EQ(engine::ReadFileText(e.path()),
+                "{\"format\": \"ingot-prefs\", \"version\": 1, \"values\": {\"is_first_la");
+    }
+  }
+  EXPECT_EQ(aside, 1);
+  auto stored = Stored(dir.Path());
+  EXPECT_EQ(stored->GetString("application_version"), "0.1.0");
+  EXPECT_EQ(stored->GetInt("is_first_launch", 1), 0);
+}
+
+TEST(IngotExecutableTest, NoShapeOfStoreStopsTheGameAndNothingReadableIsOverwritten) {
+  {
+    SCOPED_TRACE("a JSON store of another shape");
+    engine::test::TempDir dir;
+    dir.Write("prefs.json", R"({"format": 1, "version": 1, "values": {}})");
+    const Outcome run = Ingot("--headless --frames 30 --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("not a preference store"), std::string::npos) << run.output;
+  }
+  {
+    SCOPED_TRACE("a store that cannot be read");
+    engine::test::TempDir dir;
+    fs::create_directory(dir.Path() / "prefs.json");
+    const Outcome run = Ingot("--headless --frames 30 --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("cannot be read"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "prefs.json")) << "kept where it was, not replaced by defaults";
+  }
+  {
+    SCOPED_TRACE("a store another instance holds");
+    engine::test::TempDir dir;
+    engine::PrefsStore running(dir.Path() / "prefs.json");
+    running.Load();
+    running.SetString("player_nickname", "Goldie");
+    ASSERT_TRUE(running.Save());
+    const Outcome run = Ingot("--headless --frames 30 --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("in use by another instance"), std::string::npos) << run.output;
+    engine::PrefsStore disk(dir.Path() / "prefs.json");
+    disk.Load();
+    EXPECT_EQ(disk.GetString("player_nickname"), "Goldie");
+    EXPECT_FALSE(disk.HasKey("application_version")) << "the second instance wrote nothing";
+  }
+}
+
+}  // namespace

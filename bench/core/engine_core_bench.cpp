@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/frame_loop.h"
 #include "engine/assets/template.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/serialize/read_context.h"
 #include "engine/serialize/type_builder.h"

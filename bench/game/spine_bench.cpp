@@ -11,10 +11,10 @@
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/app/content_storage.h"
-#include "game/app/game_types.h"
 #include "game/app/scheduler.h"
-#include "game/app/start_scene.h"
 #include "game/app/updater.h"
+#include "game/startup/game_types.h"
+#include "game/startup/start_scene.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/serialize/field_traits.h"
+
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
@@ -53,5 +55,50 @@ bool operator==(const Keyframe& a, const Keyframe& b) {
 }
 
 bool operator==(const AnimationCurve& a, const AnimationCurve& b) { return a.keys_ == b.keys_; }
+
+void FieldTraits<AnimationCurve>::Read(const json& v, AnimationCurve& out, ReadContext& c) {
+  const json* keys = &v;
+  if (v.is_object()) {
+    if (!v.contains("keys") || v.size() != 1) c.Fail("expected a curve {\"keys\": [...]}");
+    keys = &v["keys"];
+  }
+  if (!keys->is_array()) detail::WrongKind(*keys, "a list of curve keys", c);
+  std::vector<Keyframe> result;
+  for (std::size_t i = 0; i < keys->size(); ++i) {
+    ReadContext::Scope s(c, i);
+    const json& k = (*keys)[i];
+    Keyframe key;
+    if (k.is_array() && (k.size() == 2 || k.size() == 4)) {
+      float f[4] = {0, 0, 0, 0};
+      for (std::size_t j = 0; j < k.size(); ++j) {
+        ReadContext::Scope s2(c, j);
+        FieldTraits<float>::Read(k[j], f[j], c);
+      }
+      key = {f[0], f[1], f[2], f[3]};
+    } else if (k.is_object()) {
+      for (auto it = k.begin(); it != k.end(); ++it) {
+        ReadContext::Scope s2(c, it.key());
+        float* target = it.key() == "time"         ? &key.time
+                        : it.key() == "value"      ? &key.value
+                        : it.key() == "inTangent"  ? &key.inTangent
+                        : it.key() == "outTangent" ? &key.outTangent
+                                                   : nullptr;
+        if (!target) c.Fail("unknown curve key field \"" + it.key() + "\"");
+        FieldTraits<float>::Read(it.value(), *target, c);
+      }
+    } else {
+      c.Fail("expected a curve key [time, value] or [time, value, inTangent, outTangent]");
+    }
+    if (!result.empty() && key.time < result.back().time) c.Fail("curve keys must be in time order");
+    result.push_back(key);
+  }
+  out = AnimationCurve(std::move(result));
+}
+
+json FieldTraits<AnimationCurve>::Write(const AnimationCurve& v) {
+  json a = json::array();
+  for (const Keyframe& k : v.Keys()) a.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
+  return a;
+}
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/serialize/serialize_fwd.h"
+
 namespace engine {
 
 struct Keyframe {
@@ -36,5 +38,13 @@ class AnimationCurve {
 };
 
 bool operator==(const Keyframe& a, const Keyframe& b);
+
+// A list of keys, each [time, value], [time, value, inTangent, outTangent] or an object with those
+// names, in time order.
+template <>
+struct FieldTraits<AnimationCurve> {
+  static void Read(const json& v, AnimationCurve& out, ReadContext& c);
+  static json Write(const AnimationCurve& v);
+};
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/frame_loop.h"
 #include "engine/app/platform.h"
 #include "engine/core/event.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 

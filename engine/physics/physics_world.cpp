@@ -12,7 +12,7 @@
 #include <cmath>
 #include <exception>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/log.h"

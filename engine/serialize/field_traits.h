@@ -3,7 +3,7 @@
 // JSON reading, writing and reference remapping of designer-data field types.
 //   [SECTION] scalars and strings
 //   [SECTION] enums
-//   [SECTION] math types, colours, curves
+//   [SECTION] math types and colours
 //   [SECTION] containers
 //   [SECTION] references to objects and assets
 //   [SECTION] plain records (types with a Describe function)
@@ -22,7 +22,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/anim/animation_curve.h"
 #include "engine/core/color.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/object.h"
@@ -155,7 +154,7 @@ struct FieldTraits<E> {
   }
 };
 
-// [SECTION] math types, colours, curves
+// [SECTION] math types and colours
 
 namespace detail {
 template <int N>
@@ -270,54 +269,6 @@ struct FieldTraits<Color> {
     detail::WrongKind(v, "a colour ([r, g, b, a] or \"#RRGGBBAA\")", c);
   }
   static json Write(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
-};
-
-// A list of keys, each [time, value], [time, value, inTangent, outTangent] or an object with those names.
-template <>
-struct FieldTraits<AnimationCurve> {
-  static void Read(const json& v, AnimationCurve& out, ReadContext& c) {
-    const json* keys = &v;
-    if (v.is_object()) {
-      if (!v.contains("keys") || v.size() != 1) c.Fail("expected a curve {\"keys\": [...]}");
-      keys = &v["keys"];
-    }
-    if (!keys->is_array()) detail::WrongKind(*keys, "a list of curve keys", c);
-    std::vector<Keyframe> result;
-    for (std::size_t i = 0; i < keys->size(); ++i) {
-      ReadContext::Scope s(c, i);
-      const json& k = (*keys)[i];
-      Keyframe key;
-      if (k.is_array() && (k.size() == 2 || k.size() == 4)) {
-        float f[4] = {0, 0, 0, 0};
-        for (std::size_t j = 0; j < k.size(); ++j) {
-          ReadContext::Scope s2(c, j);
-          FieldTraits<float>::Read(k[j], f[j], c);
-        }
-        key = {f[0], f[1], f[2], f[3]};
-      } else if (k.is_object()) {
-        for (auto it = k.begin(); it != k.end(); ++it) {
-          ReadContext::Scope s2(c, it.key());
-          float* target = it.key() == "time"         ? &key.time
-                          : it.key() == "value"      ? &key.value
-                          : it.key() == "inTangent"  ? &key.inTangent
-                          : it.key() == "outTangent" ? &key.outTangent
-                                                     : nullptr;
-          if (!target) c.Fail("unknown curve key field \"" + it.key() + "\"");
-          FieldTraits<float>::Read(it.value(), *target, c);
-        }
-      } else {
-        c.Fail("expected a curve key [time, value] or [time, value, inTangent, outTangent]");
-      }
-      if (!result.empty() && key.time < result.back().time) c.Fail("curve keys must be in time order");
-      result.push_back(key);
-    }
-    out = AnimationCurve(std::move(result));
-  }
-  static json Write(const AnimationCurve& v) {
-    json a = json::array();
-    for (const Keyframe& k : v.Keys()) a.push_back(json::array({k.time, k.value, k.inTangent, k.outTangent}));
-    return a;
-  }
 };
 
 // [SECTION] containers

@@ -2,8 +2,8 @@
 
 #include "game/app/deinitializable.h"
 #include "game/app/initializable.h"
-#include "game/app/singleton_component.h"
 #include "game/app/updater.h"
+#include "game/util/singleton_component.h"
 
 namespace game {
 

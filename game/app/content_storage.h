@@ -6,7 +6,7 @@
 #include "engine/assets/template.h"
 #include "engine/serialize/type_builder.h"
 #include "game/app/prefabs_storage.h"
-#include "game/app/scriptable_singleton.h"
+#include "game/util/scriptable_singleton.h"
 
 namespace game {
 

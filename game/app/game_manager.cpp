@@ -2,42 +2,13 @@
 
 #include <algorithm>
 
-#include "game/app/application_manager.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
-#include "game/progression/levels_manager.h"
-#include "game/ui/gui_manager.h"
 #include "game/util/custom_debug.h"
 
 namespace game {
 
 engine::Event<bool> GameManager::OnTouchLockChanged;
-
-namespace {
-engine::Delegate<void()> StartedHandler(GameManager* manager, void (GameManager::*handler)()) {
-  return engine::Delegate<void()>(manager, handler);
-}
-}  // namespace
-
-void GameManager::Initialize() {
-  AlwaysExistingManager<GameManager>::Initialize();
-  ApplicationManager::OnApplicationStarted +=
-      StartedHandler(this, &GameManager::ApplicationManager_OnApplicationStarted);
-}
-
-void GameManager::OnDestroy() {
-  // The subscription lasts the manager's life; a destroyed manager must not be called.
-  ApplicationManager::OnApplicationStarted -=
-      StartedHandler(this, &GameManager::ApplicationManager_OnApplicationStarted);
-  AlwaysExistingManager<GameManager>::OnDestroy();
-}
-
-void GameManager::ApplicationManager_OnApplicationStarted() {
-  if (GuiManager* gui = GuiManager::Instance()) {
-    if (ScreenController* screens = gui->Screens()) screens->Show(GuiScreenType::Start, false);
-  }
-  if (LevelsManager* levels = LevelsManager::Instance()) levels->CreateLevel();
-}
 
 void GameManager::SetLocked(bool locked) {
   if (isTouchLocked == locked) return;

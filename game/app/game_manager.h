@@ -12,15 +12,12 @@
 
 namespace game {
 
-// Starts the game once the application has started, owns the touch lock (on while any screen or
-// popup animates), and creates simple managers on first request.
+// Owns the touch lock (on while any screen or popup animates) and creates simple managers on first
+// request. (Showing the start screen once the application has started is the start-up's part.)
 class GameManager final : public AlwaysExistingManager<GameManager> {
  public:
   // Raised with the new value whenever the lock state changes.
   static engine::Event<bool> OnTouchLockChanged;
-
-  void Initialize() override;
-  void OnDestroy() override;
 
   // An owner counts once however often it locks; the lock is on while any owner holds it.
   void LockTouches(const engine::Object* target);
@@ -40,7 +37,6 @@ class GameManager final : public AlwaysExistingManager<GameManager> {
   static void ResetClassState() { OnTouchLockChanged.Clear(); }
 
  private:
-  void ApplicationManager_OnApplicationStarted();
   void SetLocked(bool locked);
 
   std::vector<engine::Ref<engine::Object>> lockTouchObjects;

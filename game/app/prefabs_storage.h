@@ -7,12 +7,12 @@
 #include "game/app/always_existing_manager_type.h"
 #include "game/app/asset_link_wrapper.h"
 #include "game/app/common_prefab_type.h"
+#include "game/app/gui_popup_type.h"
+#include "game/app/gui_screen_type.h"
+#include "game/app/level_type.h"
+#include "game/app/palette_type.h"
 #include "game/app/simple_manager_type.h"
-#include "game/progression/level_type.h"
-#include "game/progression/palette_type.h"
-#include "game/progression/skin_type.h"
-#include "game/ui/gui_popup_type.h"
-#include "game/ui/gui_screen_type.h"
+#include "game/app/skin_type.h"
 
 namespace game {
 

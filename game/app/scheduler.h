@@ -9,7 +9,7 @@
 #include "engine/serialize/type_builder.h"
 #include "game/app/scheduler_target.h"
 #include "game/app/scheduler_task.h"
-#include "game/app/singleton_component.h"
+#include "game/util/singleton_component.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "engine/core/event.h"
 #include "game/app/fixed_updatable.h"
 #include "game/app/late_updatable.h"
-#include "game/app/singleton.h"
 #include "game/app/updatable.h"
+#include "game/util/singleton.h"
 
 namespace game {
 

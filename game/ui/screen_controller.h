@@ -3,7 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/serialize/type_builder.h"
-#include "game/ui/gui_screen_type.h"
+#include "game/app/gui_screen_type.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/ref.h"
 #include "engine/serialize/type_builder.h"
-#include "game/app/singleton_component.h"
+#include "game/util/singleton_component.h"
 
 namespace game {
 

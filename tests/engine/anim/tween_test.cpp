@@ -5,7 +5,7 @@
 
 #include "engine/anim/fadeable.h"
 #include "engine/anim/tween_runner.h"
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 
 namespace engine {

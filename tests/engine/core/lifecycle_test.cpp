@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "test_components.h"

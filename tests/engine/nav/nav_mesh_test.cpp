@@ -5,9 +5,9 @@
 #include <glm/geometric.hpp>
 #include <iomanip>
 
-#include "engine/app/frame_loop.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"

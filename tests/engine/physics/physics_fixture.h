@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"

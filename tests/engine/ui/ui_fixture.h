@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"

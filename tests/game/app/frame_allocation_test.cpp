@@ -2,9 +2,9 @@
 // the update hub) allocates nothing once started.
 #include <gtest/gtest.h>
 
-#include "game/app/application_manager.h"
-#include "game/app/start_scene.h"
 #include "game/app/updater.h"
+#include "game/startup/application_manager.h"
+#include "game/startup/start_scene.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/support/allocation_counter.h"
 

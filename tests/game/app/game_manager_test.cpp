@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "game/app/class_state.h"
+#include "game/util/class_state.h"
 #include "game/app/updater.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/game/support/temp_content.h"

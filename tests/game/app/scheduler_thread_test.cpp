@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "engine/core/scene.h"
-#include "game/app/class_state.h"
 #include "game/app/scheduler.h"
+#include "game/util/class_state.h"
 
 namespace game {
 namespace {

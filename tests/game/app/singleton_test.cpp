@@ -1,4 +1,4 @@
-#include "game/app/singleton.h"
+#include "game/util/singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/serialize/type_builder.h"
-#include "game/app/class_state.h"
-#include "game/app/scriptable_singleton.h"
-#include "game/app/singleton_component.h"
+#include "game/util/class_state.h"
+#include "game/util/scriptable_singleton.h"
+#include "game/util/singleton_component.h"
 #include "tests/support/temp_dir.h"
 
 namespace game {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/frame_loop.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
-#include "game/app/class_state.h"
 #include "game/app/common_utills.h"
+#include "game/util/class_state.h"
 
 namespace game {
 namespace {

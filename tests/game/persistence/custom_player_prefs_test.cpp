@@ -7,9 +7,9 @@
 #include <ctime>
 #include <random>
 
+#include "game/app/level_type.h"
 #include "game/persistence/game_prefs.h"
-#include "game/persistence/game_statistics.h"
-#include "game/progression/level_type.h"
+#include "game/persistence/statistics/game_statistics.h"
 #include "tests/game/support/game_test_env.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
-#include "game/app/game_types.h"
+#include "game/startup/game_types.h"
 #include "game/util/date_time.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The component and configuration-asset types of the match.
+void RegisterGameplayTypes();
+
+}  // namespace game

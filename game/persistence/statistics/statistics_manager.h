@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+
+#include "engine/core/enum_names.h"
+#include "engine/serialize/type_builder.h"
+#include "game/app/always_existing_manager.h"
+#include "game/persistence/statistics/analytics_statistics.h"
+#include "game/persistence/statistics/common_statistics.h"
+#include "game/persistence/statistics/game_statistics.h"
+#include "game/persistence/statistics/statistics_settings.h"
+
+namespace game {
+
+// What the game counts about its player, and the switch that starts the analytics SDK once the
+// application has started.
+class StatisticsManager final : public AlwaysExistingManager<StatisticsManager> {
+ public:
+  enum class StatisticsType : int { None = 0, Analytics = 1, Common = 2, Game = 3 };
+  friend constexpr auto EnumEntries(StatisticsType) {
+    using E = engine::EnumEntry<StatisticsType>;
+    return std::array{E{"None", StatisticsType::None}, E{"Analytics", StatisticsType::Analytics},
+                      E{"Common", StatisticsType::Common}, E{"Game", StatisticsType::Game}};
+  }
+
+  // Designer data: settings for Analytics, Common and Game.
+  std::map<StatisticsType, std::shared_ptr<StatisticsBaseSettings>> statisticsSettings;
+
+  AnalyticsStatistics* AnalyticsStats() const { return analyticsStatistics.get(); }
+  CommonStatistics* CommonStats() const { return commonStatistics.get(); }
+  GameStatistics* GameStats() const { return gameStatistics.get(); }
+
+  void Initialize() override;
+  void Deinitialize() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Describe(engine::TypeBuilder<StatisticsManager>& t);
+
+ private:
+  StatisticsBaseSettings* SettingsFor(StatisticsType type);
+  void ApplicationManager_OnApplicationStarted();
+
+  std::unique_ptr<AnalyticsStatistics> analyticsStatistics;
+  std::unique_ptr<CommonStatistics> commonStatistics;
+  std::unique_ptr<GameStatistics> gameStatistics;
+};
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The statistics manager and its settings assets.
+void RegisterStatisticsTypes();
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The component and configuration-asset types of the native platform services.
+void RegisterPlatformTypes();
+
+}  // namespace game

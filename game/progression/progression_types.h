@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The types of level progression.
+void RegisterProgressionTypes();
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The game executable: parse flags, set up content and preferences, build the application with a
+// platform, create the start scene, run.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/application.h"
+#include "engine/app/command_line.h"
+#include "engine/app/platform_options.h"
+#include "engine/assets/asset_database.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/data_directory.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/ui_assets.h"
+#include "game/startup/game_types.h"
+#include "game/startup/start_scene.h"
+
+namespace {
+
+// The build puts content/ next to the directory of the executable.
+std::filesystem::path ContentRoot(const std::optional<std::string>& flag) {
+  if (flag) return *flag;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = exe.parent_path().parent_path() / "content";
+    if (std::filesystem::exists(beside / "Resources", ec)) return beside;
+  }
+  return "content";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
+  cli.AddFlag("headless", "run without a window and without rendering");
+  cli.AddOption("frames", "N", "quit after N frames");
+  cli.AddOption("delta", "SECONDS", "frame time of a headless or off-screen frame (default 1/60)");
+  engine::AddPlatformFlags(cli);
+  cli.AddOption("data-dir", "DIR",
+                std::string("where preferences are kept (default $") + engine::kDataDirectoryVariable +
+                    ", else $XDG_DATA_HOME/ingot or ~/.local/share/ingot)");
+  cli.AddOption("content", "DIR", "the content folder (default: the build's content beside the executable)");
+  if (!cli.Parse(argc, argv)) {
+    std::fprintf(stderr, "ingot: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
+    return 2;
+  }
+  if (cli.Has("help")) {
+    std::printf("%s", cli.Help().c_str());
+    return 0;
+  }
+  const auto frames = cli.IntValue("frames");
+  std::string error;
+  const auto options = engine::PlatformOptionsFrom(cli, frames, &error);
+  if (!cli.Error().empty() || !options) {
+    std::fprintf(stderr, "ingot: %s\n", cli.Error().empty() ? error.c_str() : cli.Error().c_str());
+    return 2;
+  }
+
+  game::RegisterGameTypes();
+  engine::AssetDatabase content(ContentRoot(cli.Value("content")));
+  engine::RegisterRenderAssetLoaders(content);
+  engine::RegisterUiAssetLoaders(content);
+  content.SetAsCurrent();
+  engine::PrefsStore prefs(engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or("")) / "prefs.json");
+  prefs.Load();
+  prefs.SetAsCurrent();
+
+  engine::Application::InstallTerminationHandlers();
+  auto platform = engine::CreatePlatform(*options);
+  if (!platform) return 1;
+  engine::Application app(std::move(platform));
+  engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
+  if (!game::StartScene::Load(app.GetScene(), content)) return 1;
+  return app.Run(frames ? *frames : -1);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The application manager.
+void RegisterStartupTypes();
+
+}  // namespace game

@@ -15,6 +15,7 @@
 #include "game/app/updater.h"
 #include "game/startup/game_types.h"
 #include "game/startup/start_scene.h"
+#include "game/util/class_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,17 +26,17 @@ struct Manager : game::IUpdatable {
 };
 
 void BM_UpdaterDispatch(benchmark::State& state) {
-  game::ResetGameClassState();
+  game::ClassState::ResetAll();
   std::vector<Manager> managers(static_cast<std::size_t>(state.range(0)));
   for (Manager& m : managers) game::Updater::Instance()->Register(&m);
   for (auto _ : state) game::Updater::Instance()->CustomUpdate(1.0f / 60);
   benchmark::DoNotOptimize(managers.front().total);
-  game::ResetGameClassState();
+  game::ClassState::ResetAll();
 }
 BENCHMARK(BM_UpdaterDispatch)->Arg(6)->Arg(64);
 
 void BM_SchedulerFrameStep(benchmark::State& state) {
-  game::ResetGameClassState();
+  game::ClassState::ResetAll();
   engine::Scene scene;
   scene.SetAsActive();
   auto* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<game::Scheduler>();
@@ -50,7 +51,7 @@ void BM_SchedulerFrameStep(benchmark::State& state) {
 BENCHMARK(BM_SchedulerFrameStep)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_SchedulerDelayedCall(benchmark::State& state) {
-  game::ResetGameClassState();
+  game::ClassState::ResetAll();
   engine::Scene scene;
   scene.SetAsActive();
   auto* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<game::Scheduler>();
@@ -71,13 +72,13 @@ struct Boot {
   engine::PrefsStore prefs{data.Path() / "prefs.json"};
   Boot() {
     engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
-    game::ResetGameClassState();
+    game::ClassState::ResetAll();
     game::RegisterGameTypes();
     content.SetAsCurrent();
     prefs.SetAsCurrent();
   }
   ~Boot() {
-    game::ResetGameClassState();
+    game::ClassState::ResetAll();
     engine::Log::SetSink({});
   }
 };
@@ -107,7 +108,7 @@ BENCHMARK(BM_PrefsFlush)->Unit(benchmark::kMicrosecond);
 void BM_StartUp(benchmark::State& state) {
   Boot boot;
   for (auto _ : state) {
-    game::ResetGameClassState();
+    game::ClassState::ResetAll();
     boot.content.SetAsCurrent();
     engine::Application app(std::make_unique<engine::HeadlessPlatform>());
     benchmark::DoNotOptimize(game::StartScene::Load(app.GetScene(), boot.content));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/event.h"
+#include "game/util/class_state.h"
 #include "game/util/date_time.h"
 
 namespace game {
@@ -10,16 +10,14 @@ namespace game {
 // subscribes here, without depending on what the start-up wires.
 class ApplicationEvents {
  public:
-  static engine::Event<> OnApplicationLoaded;
-  static engine::Event<> OnApplicationStarted;
-  static engine::Event<> OnApplicationMemoryWarning;
-  static engine::Event<bool, TimeSpan> OnApplicationSuspend;  // (isEnteredBackground, interval)
-  static engine::Event<bool> OnApplicationPaused;
-  static engine::Event<> OnApplicationUnload;
-  static engine::Event<> OnApplicationVersionChanged;
-  static engine::Event<> OnEscapeButtonClicked;
-
-  static void ResetClassState();
+  static ClassEvent<> OnApplicationLoaded;
+  static ClassEvent<> OnApplicationStarted;
+  static ClassEvent<> OnApplicationMemoryWarning;
+  static ClassEvent<bool, TimeSpan> OnApplicationSuspend;  // (isEnteredBackground, interval)
+  static ClassEvent<bool> OnApplicationPaused;
+  static ClassEvent<> OnApplicationUnload;
+  static ClassEvent<> OnApplicationVersionChanged;
+  static ClassEvent<> OnEscapeButtonClicked;
 };
 
 }  // namespace game

@@ -8,7 +8,7 @@
 
 namespace game {
 
-engine::Event<bool> GameManager::OnTouchLockChanged;
+ClassEvent<bool> GameManager::OnTouchLockChanged;
 
 void GameManager::SetLocked(bool locked) {
   if (isTouchLocked == locked) return;

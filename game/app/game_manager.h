@@ -9,6 +9,7 @@
 #include "game/app/always_existing_manager.h"
 #include "game/app/simple_manager.h"
 #include "game/app/simple_manager_type.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ namespace game {
 class GameManager final : public AlwaysExistingManager<GameManager> {
  public:
   // Raised with the new value whenever the lock state changes.
-  static engine::Event<bool> OnTouchLockChanged;
+  static ClassEvent<bool> OnTouchLockChanged;
 
   // An owner counts once however often it locks; the lock is on while any owner holds it.
   void LockTouches(const engine::Object* target);
@@ -34,7 +35,6 @@ class GameManager final : public AlwaysExistingManager<GameManager> {
   SimpleManager* GetSimpleManager(SimpleManagerType type);
 
   static void Describe(engine::TypeBuilder<GameManager>&) {}
-  static void ResetClassState() { OnTouchLockChanged.Clear(); }
 
  private:
   void SetLocked(bool locked);

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <memory>
 
+#include "game/util/class_state.h"
 #include "game/util/custom_debug.h"
 
 namespace game {
 
 namespace {
 
-std::unique_ptr<engine::PrefsStore>& MemoryStore() {
-  static std::unique_ptr<engine::PrefsStore> store;
-  return store;
-}
+// The store of a run that opened none.
+ClassValue<std::unique_ptr<engine::PrefsStore>> memoryStore;
+
+std::unique_ptr<engine::PrefsStore>& MemoryStore() { return memoryStore.Get(); }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
@@ -34,8 +35,6 @@ engine::PrefsStore& CustomPlayerPrefs::Store() {
   }
   return *memory;
 }
-
-void CustomPlayerPrefs::ResetClassState() { MemoryStore().reset(); }
 
 void CustomPlayerPrefs::SaveIf(bool isSaveImmediately) {
   if (isSaveImmediately) Save();

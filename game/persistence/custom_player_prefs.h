@@ -90,7 +90,6 @@ class CustomPlayerPrefs {
   // The current store (engine::PrefsStore::Current), or a store kept in memory only when none was
   // opened.
   static engine::PrefsStore& Store();
-  static void ResetClassState();
 
  private:
   template <class T>

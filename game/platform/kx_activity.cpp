@@ -7,9 +7,9 @@
 
 namespace game {
 
-engine::Event<bool> KxActivity::callbackChangeVisibleState;
-bool KxActivity::debugEnabled = false;
-const void* KxActivity::hostRegistration = nullptr;
+ClassEvent<bool> KxActivity::callbackChangeVisibleState;
+ClassValue<bool> KxActivity::debugEnabled;
+ClassValue<const void*> KxActivity::hostRegistration;
 
 void KxActivity::SetDebugEnable(bool value) { debugEnabled = value; }
 
@@ -36,11 +36,5 @@ void KxActivity::RemoveOnChangeVisibleState(const VisibleStateCallback& callback
 }
 
 void KxActivity::ReportVisibleState(bool isVisible) { callbackChangeVisibleState.Raise(isVisible); }
-
-void KxActivity::ResetClassState() {
-  callbackChangeVisibleState.Clear();
-  debugEnabled = false;
-  hostRegistration = nullptr;
-}
 
 }  // namespace game

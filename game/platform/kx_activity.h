@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/core/delegate.h"
-#include "engine/core/event.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -31,14 +31,12 @@ class KxActivity {
   // What the host calls when the activity's visibility changes.
   static void ReportVisibleState(bool isVisible);
 
-  static void ResetClassState();
-
  private:
   static void RegisterWithHost();
 
-  static engine::Event<bool> callbackChangeVisibleState;
-  static bool debugEnabled;
-  static const void* hostRegistration;
+  static ClassEvent<bool> callbackChangeVisibleState;
+  static ClassValue<bool> debugEnabled;
+  static ClassValue<const void*> hostRegistration;
 };
 
 }  // namespace game

@@ -8,7 +8,7 @@
 
 namespace game {
 
-bool KxAppsflyerManager::isConsentSpecified = false;
+ClassValue<bool> KxAppsflyerManager::isConsentSpecified;
 
 void KxAppsflyerManager::SetUserConsent(bool) {
   CustomDebug::Log(std::string(METHOD_SET_CONSENT) + "(true)");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/util/class_state.h"
+
 namespace game {
 
 // The install-attribution SDK facade. Consent must be declared before the SDK starts. The desktop
@@ -15,10 +17,9 @@ class KxAppsflyerManager {
   static void Initialize();
 
   static bool IsConsentSpecified() { return isConsentSpecified; }
-  static void ResetClassState() { isConsentSpecified = false; }
 
  private:
-  static bool isConsentSpecified;
+  static ClassValue<bool> isConsentSpecified;
 };
 
 }  // namespace game

@@ -4,9 +4,9 @@
 
 namespace game {
 
-engine::Event<> KxMemoryWarningManager::OnMemoryWarning;
-bool KxMemoryWarningManager::initialized = false;
-const void* KxMemoryWarningManager::hostRegistration = nullptr;
+ClassEvent<> KxMemoryWarningManager::OnMemoryWarning;
+ClassValue<bool> KxMemoryWarningManager::initialized;
+ClassValue<const void*> KxMemoryWarningManager::hostRegistration;
 
 void KxMemoryWarningManager::Initialize() {
   initialized = true;
@@ -27,11 +27,5 @@ void KxMemoryWarningManager::UnregisterMemoryWarning(const Callback& callback) {
 }
 
 void KxMemoryWarningManager::MemoryWarningCallback() { OnMemoryWarning.Raise(); }
-
-void KxMemoryWarningManager::ResetClassState() {
-  OnMemoryWarning.Clear();
-  initialized = false;
-  hostRegistration = nullptr;
-}
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/delegate.h"
-#include "engine/core/event.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -15,15 +15,13 @@ class KxMemoryWarningManager {
   static void UnregisterMemoryWarning(const Callback& callback);
   static bool IsInitialized() { return initialized; }
 
-  static void ResetClassState();
-
  private:
   static void Initialize();
   static void MemoryWarningCallback();
 
-  static engine::Event<> OnMemoryWarning;
-  static bool initialized;
-  static const void* hostRegistration;
+  static ClassEvent<> OnMemoryWarning;
+  static ClassValue<bool> initialized;
+  static ClassValue<const void*> hostRegistration;
 };
 
 }  // namespace game

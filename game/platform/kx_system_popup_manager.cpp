@@ -2,18 +2,13 @@
 
 namespace game {
 
-bool KxSystemPopupManager::initialized = false;
-ILocalizationManager* KxSystemPopupManager::localizationManager = nullptr;
+ClassValue<bool> KxSystemPopupManager::initialized;
+ClassValue<ILocalizationManager*> KxSystemPopupManager::localizationManager;
 
 void KxSystemPopupManager::Initialize(ILocalizationManager* manager) {
   if (initialized) return;
   localizationManager = manager;
   initialized = true;
-}
-
-void KxSystemPopupManager::ResetClassState() {
-  initialized = false;
-  localizationManager = nullptr;
 }
 
 }  // namespace game

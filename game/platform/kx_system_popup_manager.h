@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/platform/localization_manager.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
@@ -14,11 +15,9 @@ class KxSystemPopupManager {
   static void Initialize(ILocalizationManager* manager);
   static bool IsInitialized() { return initialized; }
 
-  static void ResetClassState();
-
  private:
-  static bool initialized;
-  static ILocalizationManager* localizationManager;
+  static ClassValue<bool> initialized;
+  static ClassValue<ILocalizationManager*> localizationManager;
 };
 
 }  // namespace game

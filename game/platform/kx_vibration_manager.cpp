@@ -2,7 +2,7 @@
 
 namespace game {
 
-bool KxVibrationManager::initialized = false;
+ClassValue<bool> KxVibrationManager::initialized;
 
 void KxVibrationManager::Initialize() { initialized = true; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/util/class_state.h"
+
 namespace game {
 
 // Vibration through the native plugin. Start-up initialises it; presets and playback arrive with
@@ -9,10 +11,8 @@ class KxVibrationManager {
   static void Initialize();
   static bool IsInitialized() { return initialized; }
 
-  static void ResetClassState() { initialized = false; }
-
  private:
-  static bool initialized;
+  static ClassValue<bool> initialized;
 };
 
 }  // namespace game

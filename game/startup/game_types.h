@@ -6,8 +6,4 @@ namespace game {
 // type registry, so designer data can name them. Call once before content is read.
 void RegisterGameTypes();
 
-// Forgets all class-level state (singletons, cached assets, class-level events, native-service
-// facades): the next start-up in this process begins as in a fresh process.
-void ResetGameClassState();
-
 }  // namespace game

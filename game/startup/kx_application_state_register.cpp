@@ -4,7 +4,7 @@
 
 namespace game {
 
-engine::Event<bool> KxApplicationStateRegister::OnApplicationEnteredBackground;
+ClassEvent<bool> KxApplicationStateRegister::OnApplicationEnteredBackground;
 
 void KxApplicationStateRegister::Initialize() {
   const auto handler = KxActivity::VisibleStateCallback::Bind<&KxApplicationStateRegister::ApplicationChangedState>();

@@ -1,18 +1,16 @@
 #pragma once
 
-#include "engine/core/event.h"
+#include "game/util/class_state.h"
 
 namespace game {
 
 // Turns the activity's visibility reports into "entered the background" (true) or "came back" (false).
 class KxApplicationStateRegister {
  public:
-  static engine::Event<bool> OnApplicationEnteredBackground;
+  static ClassEvent<bool> OnApplicationEnteredBackground;
 
   static void Initialize();
   static void ApplicationChangedState(bool isVisible);
-
-  static void ResetClassState() { OnApplicationEnteredBackground.Clear(); }
 };
 
 }  // namespace game

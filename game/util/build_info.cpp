@@ -7,21 +7,21 @@
 
 namespace game {
 
-std::optional<std::map<std::string, std::string, std::less<>>> BuildInfo::buildInfoDictionary;
+ClassValue<std::optional<std::map<std::string, std::string, std::less<>>>> BuildInfo::buildInfoDictionary;
 
 const std::map<std::string, std::string, std::less<>>& BuildInfo::Dictionary() {
-  if (buildInfoDictionary) return *buildInfoDictionary;
-  buildInfoDictionary.emplace();
-  if (PathUtils::GetApplicationDataPath().empty()) return *buildInfoDictionary;
+  if (buildInfoDictionary.Get()) return *buildInfoDictionary.Get();
+  buildInfoDictionary->emplace();
+  if (PathUtils::GetApplicationDataPath().empty()) return *buildInfoDictionary.Get();
   const std::string file = PathUtils::AppendPathComponent(PathUtils::GetApplicationDataPath(), BuildInfoFilePath);
   if (auto text = engine::ReadFileText(file)) {
     const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_object()) {
       for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.value().is_string()) buildInfoDictionary->emplace(it.key(), it.value().get<std::string>());
+        if (it.value().is_string()) buildInfoDictionary.Get()->emplace(it.key(), it.value().get<std::string>());
     }
   }
-  return *buildInfoDictionary;
+  return *buildInfoDictionary.Get();
 }
 
 std::string BuildInfo::GetInfoByKey(std::string_view key) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/util/class_state.h"
+
 namespace game {
 
 // Optional build facts from "Resources/build_info.json" (a JSON object of strings) in the content.
@@ -16,11 +18,9 @@ class BuildInfo {
   // The member's value; "" when the file or the member is absent, or the file is not valid.
   static std::string GetInfoByKey(std::string_view key);
 
-  static void ResetClassState() { buildInfoDictionary.reset(); }
-
  private:
   static const std::map<std::string, std::string, std::less<>>& Dictionary();
-  static std::optional<std::map<std::string, std::string, std::less<>>> buildInfoDictionary;
+  static ClassValue<std::optional<std::map<std::string, std::string, std::less<>>>> buildInfoDictionary;
 };
 
 }  // namespace game

@@ -44,12 +44,8 @@ class ScriptableSingleton : public engine::ScriptableObject {
   }
 
   static std::shared_ptr<T>& Cached() {
-    static std::shared_ptr<T>* cached = [] {
-      static std::shared_ptr<T> instance;
-      ClassState::OnReset([] { instance.reset(); });
-      return &instance;
-    }();
-    return *cached;
+    static ClassValue<std::shared_ptr<T>> cached;
+    return cached.Get();
   }
 };
 

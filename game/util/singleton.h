@@ -21,12 +21,8 @@ class Singleton {
 
  private:
   static std::unique_ptr<T>& Holder() {
-    static std::unique_ptr<T>* holder = [] {
-      static std::unique_ptr<T> instance;
-      ClassState::OnReset([] { instance.reset(); });
-      return &instance;
-    }();
-    return *holder;
+    static ClassValue<std::unique_ptr<T>> instance;
+    return instance.Get();
   }
 };
 

@@ -78,12 +78,8 @@ class SingletonRegistry {
   };
 
   static State& GetState() {
-    static State* state = [] {
-      static State s;
-      ClassState::OnReset([] { s = State{}; });
-      return &s;
-    }();
-    return *state;
+    static ClassValue<State> state;
+    return state.Get();
   }
 
   static T* AutoCreate() {

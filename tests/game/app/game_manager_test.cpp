@@ -107,7 +107,7 @@ TEST_F(GameManagerTest, SimpleManagersAreCreatedOnceFromTheirTemplate) {
 TEST_F(GameManagerTest, AMissingSimpleManagerTemplateIsReportedEachTime) {
   content.AddResource("Storages/Simple.asset", R"({"type": "SimpleManagersStorage", "prefabs": {}})");
   env.content.UnloadAll();
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
   env.content.SetAsCurrent();
   engine::ScopedLogCapture log;
@@ -130,7 +130,7 @@ TEST_F(GameManagerTest, ATemplateWithoutASimpleManagerLeavesNothingBehind) {
   content.WriteGuids();
   env.content.Rescan();
   env.content.UnloadAll();
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
   env.content.SetAsCurrent();
   engine::ScopedLogCapture log;

@@ -12,6 +12,7 @@
 #include "game/progression/levels_manager.h"
 #include "game/startup/start_scene.h"
 #include "tests/game/support/game_test_env.h"
+#include "tests/game/support/temp_content.h"
 
 namespace game {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(ApplicationManagerTest, VersionCheckRaisesOnlyWhenTheStoredVersionDiffers
     EXPECT_EQ(events, expected) << (c.stored ? c.stored : "(none)");
     EXPECT_EQ(CustomPlayerPrefs::GetString(GamePrefs::ApplicationVersion), "0.1.0");
     app.reset();
-    ResetGameClassState();
+    ClassState::ResetAll();
     RegisterGameTypes();
     SetUp();
   }
@@ -168,7 +169,7 @@ TEST_F(ApplicationManagerTest, SecondBackWithinTheWindowOfGameTimeQuits) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "Escape"), 2);
     EXPECT_TRUE(manager->IsQuitWindowOpen()) << "open since the last press";
     app.reset();
-    ResetGameClassState();
+    ClassState::ResetAll();
     RegisterGameTypes();
     SetUp();
   }
@@ -258,7 +259,7 @@ TEST_F(ApplicationManagerTest, TheMomentOfEnteringTheBackgroundSurvivesAKillTher
   clock.Advance(300);
   // Killed in the background: no quit, nothing else is flushed.
   app.reset();
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
   SetUp();
   ASSERT_EQ(env.prefs.Load(), engine::PrefsStore::LoadResult::Loaded);
@@ -273,7 +274,7 @@ TEST_F(ApplicationManagerTest, QuittingEndsTheFirstLaunchForTheNextOne) {
   EXPECT_TRUE(StatisticsManager::Instance()->CommonStats()->IsFirstLaunch());
   Quit();
   app.reset();
-  ResetGameClassState();
+  ClassState::ResetAll();
   RegisterGameTypes();
 
   // The next launch reads the store from disk.
@@ -281,6 +282,35 @@ TEST_F(ApplicationManagerTest, QuittingEndsTheFirstLaunchForTheNextOne) {
   Boot();
   EXPECT_FALSE(StatisticsManager::Instance()->CommonStats()->IsFirstLaunch());
   EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "YOURNAME");
+}
+
+// Content whose manager entry names the start scene itself.
+TEST(ApplicationManagerContentTest, AManagerTemplateHoldingTheApplicationIsRefused) {
+  test::TempContent content;
+  const std::string start = content.AddResource("Scenes/Start.prefab", R"({"name": "Application",
+    "components": [{"type": "ApplicationManager", "postloadedManagerTypes": ["Scheduler", "Game"]}]})");
+  const std::string scheduler = content.AddResource("Managers/Scheduler.prefab", R"({"name": "SchedulerManager",
+    "components": [{"type": "SchedulerManager"}, {"type": "Scheduler"}]})");
+  content.AddResource("Storages/Managers.asset", R"({"type": "AlwaysExistingManagersStorage", "prefabs": {
+    "Scheduler": {"link": {"assetGUID": ")" + scheduler +
+                                                     R"("}},
+    "Game": {"link": {"assetGUID": ")" + start + R"("}}}})");
+  content.AddResource("ContentStorage.asset",
+                      R"({"type": "ContentStorage", "alwaysExistingManagersStorage": "Storages/Managers"})");
+  content.WriteGuids();
+  GameTestEnv env{content.Root()};
+  engine::ScopedLogCapture log;
+  engine::Application app(std::make_unique<ScriptedPlatform>());
+  engine::GameObject* root = StartScene::Load(app.GetScene(), env.content);
+  ASSERT_NE(root, nullptr);
+  auto* manager = root->GetComponent<ApplicationManager>();
+  EXPECT_EQ(manager->LoadedManagers().size(), 1u) << "the scheduler is made, the start scene is not";
+  EXPECT_EQ(log.Count("Managers: at /prefabs/Game: the template \"Start\" holds an ApplicationManager"), 1);
+  std::vector<ApplicationManager*> all;
+  root->GetComponentsInChildren(all, true);
+  EXPECT_EQ(all.size(), 1u);
+  app.RunFrame();
+  app.RunFrame();
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/ui_assets.h"
 #include "game/startup/game_types.h"
+#include "game/util/class_state.h"
 #include "game/util/date_time.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,14 +37,16 @@ class GameTestEnv {
  public:
   explicit GameTestEnv(std::filesystem::path contentRoot = BuildContent())
       : content(std::move(contentRoot)), prefs(dir.Path() / "prefs.json") {
-    ResetGameClassState();
+    ClassState::ResetAll();
     engine::Log::SetDevelopmentBuild(true);
     RegisterGameTypes();
+    engine::RegisterRenderAssetLoaders(content);
+    engine::RegisterUiAssetLoaders(content);
     content.SetAsCurrent();
     prefs.SetAsCurrent();
   }
   ~GameTestEnv() {
-    ResetGameClassState();
+    ClassState::ResetAll();
     DateTime::SetUtcClock({});
   }
 

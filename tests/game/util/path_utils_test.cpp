@@ -78,17 +78,17 @@ TEST(BuildInfoTest, ReadsTheOptionalFileOnceAndAnswersEmptyWithoutIt) {
   engine::test::TempDir dir;
   engine::AssetDatabase db(dir.Path());
   db.SetAsCurrent();
-  BuildInfo::ResetClassState();
+  ClassState::ResetAll();
   EXPECT_EQ(BuildInfo::GetInfoByKey(BuildInfo::BuildNumberKey), "");
   dir.Write("Resources/build_info.json", R"({"BuildNumber": "417", "Commit": 5})");
   EXPECT_EQ(BuildInfo::GetInfoByKey(BuildInfo::BuildNumberKey), "") << "read once per run";
-  BuildInfo::ResetClassState();
+  ClassState::ResetAll();
   EXPECT_EQ(BuildInfo::GetInfoByKey(BuildInfo::BuildNumberKey), "417");
   EXPECT_EQ(BuildInfo::GetInfoByKey("Commit"), "") << "members are strings";
   dir.Write("Resources/build_info.json", "{broken");
-  BuildInfo::ResetClassState();
+  ClassState::ResetAll();
   EXPECT_EQ(BuildInfo::GetInfoByKey(BuildInfo::BuildNumberKey), "");
-  BuildInfo::ResetClassState();
+  ClassState::ResetAll();
 }
 
 }  // namespace

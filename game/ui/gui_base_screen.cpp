@@ -1,0 +1,7 @@
+#include "game/ui/gui_base_screen.h"
+
+namespace game {
+
+void GuiBaseScreen::Describe(engine::TypeBuilder<GuiBaseScreen>& t) { DescribeItem(t); }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/random.h"
+#include "engine/core/log.h"
+#include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs_store.h"
@@ -58,6 +60,9 @@ int main(int argc, char** argv) {
   cli.AddOption("record", "DIR", "off-screen: write frames into DIR as frame_NNNNN.ppm (for animations)");
   cli.AddOption("record-every", "N", "with --record: every Nth frame (default 4)");
   cli.AddOption("record-from", "FRAME", "with --record: from this frame on (default 1)");
+  cli.AddOption("plugin-host", "HOST",
+                "where the native plugin classes run: desktop (in the process, the default) or jvm (a Java VM in "
+                "the process)");
   if (!cli.Parse(argc, argv)) {
     std::fprintf(stderr, "ingot: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
     return 2;
@@ -92,7 +97,8 @@ int main(int argc, char** argv) {
   engine::RegisterRenderAssetLoaders(content);
   engine::RegisterUiAssetLoaders(content);
   content.SetAsCurrent();
-  engine::PrefsStore prefs(engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or("")) / "prefs.json");
+  const std::filesystem::path dataDirectory = engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or(""));
+  engine::PrefsStore prefs(dataDirectory / "prefs.json");
   prefs.Load();
   prefs.SetAsCurrent();
 
@@ -108,6 +114,19 @@ int main(int argc, char** argv) {
     game::GuiAutoplay::SetOn(true);
   }
   engine::Application app(std::move(platform));
+
+  engine::PluginHost::Options plugin;
+  plugin.kind = cli.Value("plugin-host").value_or("desktop");
+  plugin.settings.dataDirectory = dataDirectory;
+  plugin.settings.applicationVersion = app.Version();
+  if (std::string why; !plugin.settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why))
+    engine::Log::Error("plugin settings: " + why);
+  auto pluginHost = engine::PluginHost::Create(&app, plugin, &error);
+  if (!pluginHost) {
+    std::fprintf(stderr, "ingot: %s\n", error.c_str());
+    return 2;
+  }
+  engine::Log::Info(pluginHost->Description());
   engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
   std::optional<game::FrameRecorder> recorder;
   if (drawing) recorder.emplace(app, *drawing);

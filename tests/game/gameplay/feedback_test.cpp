@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/tween_runner.h"
+#include "engine/app/application.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -12,9 +13,14 @@
 #include "engine/ui/text.h"
 #include "game/app/game_manager.h"
 #include "game/gameplay/announcer.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/nickname_label.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/rotator.h"
 #include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/vfx_handler.h"
+#include "game/progression/levels_manager.h"
+#include "game/startup/start_scene.h"
 #include "tests/game/support/game_test_env.h"
 
 namespace game {
@@ -108,6 +114,34 @@ TEST_F(FeedbackTest, AnAnnouncerShowsItsLinesThenFadesAndSaysSo) {
   Seconds(0.5f);
   EXPECT_NEAR(text->Alpha(), 0, 1e-4f);
   EXPECT_GE(finished, 1);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The announcer and the name label live in the interface's overlay, not under the character:
+// they must leave with their character, not outlive its level.
+TEST(CharacterFeedbackTest, AnnouncerAndLabelLeaveWithTheirLevel) {
+  test::GameTestEnv env;
+  engine::Application app(std::make_unique<test::ScriptedPlatform>());
+  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  for (int i = 0; i < 5; ++i) app.RunFrame();
+  Level* level = LevelsManager::Instance()->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  Player* player = level->GetPlayer();
+  ASSERT_NE(player, nullptr);
+  player->AddStolenGold(3);
+  engine::Ref<Announcer> announcer(player->CurrentAnnouncer());
+  engine::Ref<NicknameLabel> label(player->GetNicknameLabel());
+  ASSERT_TRUE(announcer);
+  ASSERT_TRUE(label);
+  LevelsManager::Instance()->DestroyCurrentLevel();
+  app.RunFrame();
+  EXPECT_FALSE(announcer);
+  EXPECT_FALSE(label);
 }
 
 }  // namespace

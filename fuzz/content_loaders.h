@@ -28,7 +28,7 @@ class ContentLoaders {
 
   // The asset that `bytes` make as Resources/<fileName>, or none.
   std::shared_ptr<engine::Object> LoadAs(const std::string& fileName, std::string_view bytes) {
-    content_.Write("Resources/" + fileName, bytes);
+    content_.Write("Resources/" + fileName, std::string(bytes));
     if (!db_.Exists(fileName)) db_.Rescan();
     std::shared_ptr<engine::Object> asset;
     try {

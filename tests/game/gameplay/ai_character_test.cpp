@@ -60,11 +60,11 @@ TEST_F(AiCharacterTest, TheLoadDecidesBetweenTheNextBarAndHome) {
   // Two carried after a pickup, none near: a new holder.
   ai->AddGold(1);
   GoldBar* next = ShownPileBar(glm::vec3(-5, 0.1f, 8));
-  GoldBar* bar = ShownPileBar(ai->GetTransform()->Position() + glm::vec3(0, 0.3f, 0));
+  engine::Ref<GoldBar> bar(ShownPileBar(ai->GetTransform()->Position() + glm::vec3(0, 0.3f, 0)));
   ShowAllPileBars();  // elsewhere, bars to go for
   Frames(3);
   EXPECT_EQ(ai->CollectedGoldCount(), 2);
-  EXPECT_FALSE(bar->IsHeld());
+  EXPECT_FALSE(bar) << "picked up and gone";
   EXPECT_EQ(ai->CurrentState(), AiCharacter::State::CollectingGold);
 
   // Three: home.

@@ -89,7 +89,7 @@ TEST_F(CharacterTest, ABarTwoCharactersTouchInOneStepIsCollectedOnce) {
   Character* other = level->EnemyTeamCharacters().front();
   Place(*other, glm::vec3(4, 0, 4));
   Frames(2);
-  GoldBar* bar = ShownPileBar(glm::vec3(2, 0.09f, 2));
+  engine::Ref<GoldBar> bar(ShownPileBar(glm::vec3(2, 0.09f, 2)));
   Frames(60);  // fallen and settled
   const int gold = GoldNow();
   // Both triggers arrive over the bar in the same step.
@@ -97,7 +97,7 @@ TEST_F(CharacterTest, ABarTwoCharactersTouchInOneStepIsCollectedOnce) {
   Place(*other, glm::vec3(2.3f, 0, 2));
   Frames(2);
   EXPECT_EQ(player->CollectedGoldCount() + other->CollectedGoldCount(), 1);
-  EXPECT_FALSE(bar->IsHeld());
+  EXPECT_FALSE(bar) << "picked up and gone";
   EXPECT_EQ(GoldNow(), gold);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_assets.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/ui/ui_assets.h"
 #include "game/gameplay/level.h"
 #include "game/progression/levels_manager.h"
@@ -114,18 +115,21 @@ void BM_RenderedMatchFrame(benchmark::State& state) {
   }
   engine::SdlPlatform* sdl = platform.get();
   RunningMatch match(content, std::move(platform), 20.0);
+  const engine::SceneRenderer& world = engine::SceneRenderer::Of(match.app->GetScene());
   int most = 0;
-  double total = 0;
+  double total = 0, all = 0;
   long frames = 0;
   for (auto _ : state) {
     match.app->RunFrame();
-    const int calls = sdl->Device().LastDrawCalls();
-    most = std::max(most, calls);
-    total += calls;
+    most = std::max(most, world.Stats().drawCalls);
+    total += world.Stats().drawCalls;
+    all += sdl->Device().LastDrawCalls();
     ++frames;
   }
-  state.counters["draw_calls"] = total / static_cast<double>(frames);
-  state.counters["draw_calls_most"] = most;
+  // The world's draws (shadows included); the frame's also count the interface's canvases.
+  state.counters["world_draw_calls"] = total / static_cast<double>(frames);
+  state.counters["world_draw_calls_most"] = most;
+  state.counters["frame_draw_calls"] = all / static_cast<double>(frames);
 }
 BENCHMARK(BM_RenderedMatchFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
 

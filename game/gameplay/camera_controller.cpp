@@ -62,12 +62,13 @@ bool CameraController::IsMoving() const { return moveTween.IsActive(); }
 
 void CameraController::Follow(engine::Transform* newTarget) {
   if (!newTarget) return;
-  currentFollowOffset = GetTransform()->Position() - newTarget->Position();
+  // Where the target is drawn, so the camera moves with it on every frame, between physics steps too.
+  currentFollowOffset = GetTransform()->Position() - newTarget->RenderPosition();
   target.Reset(newTarget);
 }
 
 void CameraController::LateUpdate() {
-  if (engine::Transform* t = target.Get()) GetTransform()->SetPosition(t->Position() + currentFollowOffset);
+  if (engine::Transform* t = target.Get()) GetTransform()->SetPosition(t->RenderPosition() + currentFollowOffset);
 }
 
 void CameraController::OnDestroy() {

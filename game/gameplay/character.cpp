@@ -293,7 +293,7 @@ void Character::UpdateNicknameLabelPosition() {
   engine::RectTransform* rect = nicknameTransform.Get();
   engine::Camera* camera = mainCamera.Get();
   if (!rect || !camera || !nicknameAnchor) return;
-  const glm::vec3 s = camera->WorldToScreenPoint(nicknameAnchor->Position());
+  const glm::vec3 s = camera->WorldToScreenPoint(nicknameAnchor->RenderPosition());
   rect->SetAnchoredPosition(glm::vec2(s.x, s.y) * MatchOverlay::UnitsPerPixel());
 }
 
@@ -323,7 +323,7 @@ void Character::UpdateAnnouncerPosition(bool useLerp) {
   engine::Camera* camera = mainCamera.Get();
   if (!rect || !camera || !currentAnnouncerCustomTransform) return;
   glm::vec3 s =
-      camera->WorldToScreenPoint(GetTransform()->Position() + currentAnnouncerCustomTransform->worldPosition) *
+      camera->WorldToScreenPoint(GetTransform()->RenderPosition() + currentAnnouncerCustomTransform->worldPosition) *
       MatchOverlay::UnitsPerPixel();
   s.z = 0;
   if (useLerp) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"

@@ -122,6 +122,8 @@ void Player::OnTouchMove(int, const TouchInfo& touchInfo) {
 
 void Player::OnTouchEnded(int, const TouchInfo&) {
   StopMovement();
+  // The step already asked for would still carry it on: it stays where it is.
+  if (engine::Rigidbody* rb = body.Get()) rb->MovePosition(rb->Position());
   SetCurrentMovementState(MovementState::Idle);
   SetAnimatorSpeed(0);
   speed = 0;

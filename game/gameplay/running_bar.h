@@ -21,7 +21,7 @@ class RunningBar final : public engine::Component {
   float Progress() const { return progress; }
 
   void LateUpdate() override {
-    if (engine::Transform* t = target.Get()) GetTransform()->SetPosition(t->Position());
+    if (engine::Transform* t = target.Get()) GetTransform()->SetPosition(t->RenderPosition());
   }
 
   static void Describe(engine::TypeBuilder<RunningBar>& t) { t.Field("bar", &RunningBar::bar); }

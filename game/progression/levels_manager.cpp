@@ -116,11 +116,17 @@ void LevelsManager::LoadNicknames() {
   engine::AssetDatabase* db = engine::AssetDatabase::Current();
   std::shared_ptr<engine::TextAsset> table = db && !path.empty() ? db->Load<engine::TextAsset>(path) : nullptr;
   if (!table) return;
+  randomNicknames = ParseNicknames(table->Text());
+}
+
+std::vector<std::string> LevelsManager::ParseNicknames(std::string_view text) {
   // Rows are names as they read: no carriage returns, no blank rows.
-  for (const std::string& row : CSVReader::SplitCsvGridByRows(table->Text())) {
+  std::vector<std::string> names;
+  for (const std::string& row : CSVReader::SplitCsvGridByRows(text)) {
     std::string name = Trimmed(row);
-    if (!name.empty()) randomNicknames.push_back(std::move(name));
+    if (!name.empty()) names.push_back(std::move(name));
   }
+  return names;
 }
 
 std::string LevelsManager::RandomNickname() const {
@@ -250,6 +256,7 @@ void LevelsManager::OnLevelFinish() {
   if (engine::ParticleSystem* confetti = confettiEffect.Get()) confetti->Play(true);
   const GuiScreenType result =
       player > enemy ? GuiScreenType::Victory : (player < enemy ? GuiScreenType::Defeat : GuiScreenType::Complete);
+  lastResult = result;
   engine::Log::Info(fmt::format("{} ({}): {} {} : {}; your team: {}; their team: {}",
                                 engine::EnumName(CurrentLevelType()), engine::EnumName(currentPaletteType),
                                 result == GuiScreenType::Victory  ? "victory"

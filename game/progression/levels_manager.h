@@ -60,9 +60,13 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   const Data& GetData() const { return data; }
   const std::vector<std::string>& RandomNicknames() const { return randomNicknames; }
   std::string RandomNickname() const;
+  // The names of a nickname table: one a row, without blanks around them, blank rows left out.
+  static std::vector<std::string> ParseNicknames(std::string_view text);
   // Whether this manager starts matches and restarts levels by itself.
   bool IsSelfRunning() const;
   int FinishedMatches() const { return finishedMatches; }
+  // The result screen of the last finished match (Victory, Defeat or Complete); None before one.
+  GuiScreenType LastResult() const { return lastResult; }
 
   static void Describe(engine::TypeBuilder<LevelsManager>& t);
 
@@ -85,6 +89,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   bool configPlayable = false;
   bool firstLevelApplied = false;
   int finishedMatches = 0;
+  GuiScreenType lastResult = GuiScreenType::None;
 };
 
 }  // namespace game

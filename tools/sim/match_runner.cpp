@@ -55,9 +55,7 @@ class Observer {
     record.playerBase = level->PlayerTeamBaseGoldCount();
     record.enemyBase = level->EnemyTeamBaseGoldCount();
     record.allGold = level->AllGoldCount();
-    record.result = record.playerBase > record.enemyBase   ? "victory"
-                    : record.playerBase < record.enemyBase ? "defeat"
-                                                           : "draw";
+    record.result = "pending";
     record.level = engine::EnumName(levels->CurrentLevelType());
     for (const auto* team : {&level->PlayerTeamCharacters(), &level->EnemyTeamCharacters()})
       for (const Character* c : *team) record.carriedAtEnd += c->CollectedGoldCount();
@@ -131,7 +129,15 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
       for (; frame < setup.maxFrames; ++frame) {
         app.RunFrame();
         observer.AfterFrame();
-        if (observer.finished && record.frames == 0) record.frames = frame + 1;
+        if (observer.finished && record.frames == 0) {
+          record.frames = frame + 1;
+          // The result screen the levels manager chose, after it heard of the end.
+          const GuiScreenType shown = LevelsManager::Instance()->LastResult();
+          record.result = shown == GuiScreenType::Victory    ? "victory"
+                          : shown == GuiScreenType::Defeat   ? "defeat"
+                          : shown == GuiScreenType::Complete ? "draw"
+                                                             : "unfinished";
+        }
         if (observer.finished && !setup.untilNextLevel) break;
         if (observer.finished && setup.untilNextLevel) {
           LevelsManager* levels = LevelsManager::InstanceIfExist();

@@ -41,7 +41,7 @@ struct MatchRecord {
   std::uint64_t seed = 0;
   std::string level;
   std::string palette;
-  std::string result;  // "victory", "defeat", "draw", or "unfinished"
+  std::string result;  // "victory", "defeat", "draw", or "unfinished": what the game decided
   int playerBase = 0;
   int enemyBase = 0;
   int allGold = 0;

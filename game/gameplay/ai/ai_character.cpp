@@ -78,6 +78,24 @@ void AiCharacter::SetCurrentState(State state) {
 
 // [SECTION] choosing what to collect
 
+int AiCharacter::RankWeight(const std::vector<int>& weights, std::size_t rank) {
+  return weights.empty() ? 0 : weights[std::min(rank, weights.size() - 1)];
+}
+
+int AiCharacter::RankWeightTotal(const std::vector<int>& weights, std::size_t count) {
+  int total = 0;
+  for (std::size_t i = 0; i < count; ++i) total += RankWeight(weights, i);
+  return total;
+}
+
+int AiCharacter::ChooseRank(const std::vector<int>& weights, std::size_t count, int k) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (k < RankWeight(weights, i)) return static_cast<int>(i);
+    k -= RankWeight(weights, i);
+  }
+  return -1;
+}
+
 void AiCharacter::FindNewGoldHolder() {
   if (!IsSimulating()) return;
   const GameConfig& config = *GameConfig::Instance();
@@ -103,21 +121,9 @@ void AiCharacter::FindNewGoldHolder() {
       for (std::size_t i = 1; i < candidates.size(); ++i)
         for (std::size_t j = i; j > 0 && candidates[j].first < candidates[j - 1].first; --j)
           std::swap(candidates[j], candidates[j - 1]);
-      const std::vector<int>& weights = *pilesWeights;
-      auto weight = [&weights](std::size_t i) {
-        return weights.empty() ? 0 : weights[std::min(i, weights.size() - 1)];
-      };
-      int total = 0;
-      for (std::size_t i = 0; i < candidates.size(); ++i) total += weight(i);
-      int k = total > 0 ? random.Range(0, total) : 0;
-      GoldPile* chosen = nullptr;
-      for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (k < weight(i)) {
-          chosen = candidates[i].second;
-          break;
-        }
-        k -= weight(i);
-      }
+      const int total = RankWeightTotal(*pilesWeights, candidates.size());
+      const int rank = ChooseRank(*pilesWeights, candidates.size(), total > 0 ? random.Range(0, total) : 0);
+      GoldPile* chosen = rank >= 0 ? candidates[static_cast<std::size_t>(rank)].second : nullptr;
       if (!chosen) chosen = random.Pick(candidates)->second;
       holder = chosen;
     }

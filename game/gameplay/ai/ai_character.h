@@ -48,6 +48,11 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   void StartSimulation(const std::vector<GoldPile*>& piles, TeamBase* otherBase) override;
   bool FindNewBarTarget(bool shouldSearchForNewPiles);
   void FindNewGoldHolder();
+  // The pile of distance rank `rank` (0 nearest) weighs weights[rank], the last weight for ranks
+  // beyond the list. A draw k in [0, total) picks the rank whose share it falls in; -1 if none.
+  static int RankWeight(const std::vector<int>& weights, std::size_t rank);
+  static int RankWeightTotal(const std::vector<int>& weights, std::size_t count);
+  static int ChooseRank(const std::vector<int>& weights, std::size_t count, int k);
   void CalculatePathToBar();
   void CalculatePathToBase();
 

@@ -178,7 +178,7 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedEndsQuietly) {
 }
 
 TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
-  for (const auto& e : EnumEntries(Ease{})) {
+  for (const auto& e : EnumEntries<Ease>()) {
     EXPECT_NEAR(EvaluateEase(e.value, 0), 0, 1e-6) << e.name;
     EXPECT_NEAR(EvaluateEase(e.value, 1), 1, 1e-6) << e.name;
   }

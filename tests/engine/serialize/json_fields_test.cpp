@@ -10,9 +10,6 @@ namespace engine {
 namespace {
 
 enum class Side { Left, Right };
-constexpr auto EnumEntries(Side) {
-  return std::array{EnumEntry<Side>{"Left", Side::Left}, EnumEntry<Side>{"Right", Side::Right}};
-}
 
 struct Range {
   float low = 0, high = 1;

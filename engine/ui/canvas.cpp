@@ -15,7 +15,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("sortingOrder", &Canvas::sortingOrder);
   t.Field("overrideSorting", &Canvas::overrideSorting);
   t.Field("referenceResolution", &Canvas::referenceResolution);
-  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1, 0.05);
   t.Field("receivesEvents", &Canvas::receivesEvents);
   t.Field("worldCamera", &Canvas::worldCamera);
 }

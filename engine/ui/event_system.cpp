@@ -48,7 +48,9 @@ bool Execute(GameObject* go, F&& call) {
 
 }  // namespace
 
-void EventSystem::Describe(TypeBuilder<EventSystem>& t) { t.Field("dragThresholdDp", &EventSystem::dragThresholdDp); }
+void EventSystem::Describe(TypeBuilder<EventSystem>& t) {
+  t.Field("dragThresholdDp", &EventSystem::dragThresholdDp).Range(0, 200, 1);
+}
 
 EventSystem* EventSystem::Current(Scene& scene) { return UiSystem::Of(scene).CurrentEventSystem(); }
 

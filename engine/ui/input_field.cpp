@@ -20,9 +20,9 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
   t.Field("textComponent", &InputField::textComponent);
   t.Field("placeholder", &InputField::placeholder);
   t.Field("text", &InputField::text);
-  t.Field("characterLimit", &InputField::characterLimit);
+  t.Field("characterLimit", &InputField::characterLimit).Range(0, 100000, 1);
   t.Field("contentType", &InputField::contentType);
-  t.Field("caretBlinkRate", &InputField::caretBlinkRate);
+  t.Field("caretBlinkRate", &InputField::caretBlinkRate).Range(0, 100, 0.1);
   t.Field("caretWidth", &InputField::caretWidth);
 }
 

@@ -18,7 +18,7 @@ void UiImage::Describe(TypeBuilder<UiImage>& t) {
   t.Field("imageType", &UiImage::imageType);
   t.Field("fillMethod", &UiImage::fillMethod);
   t.Field("fillOrigin", &UiImage::fillOrigin);
-  t.Field("fillAmount", &UiImage::fillAmount);
+  t.Field("fillAmount", &UiImage::fillAmount).Setter(&UiImage::SetFillAmount).Range(0, 1, 0.01);
   t.Field("fillClockwise", &UiImage::fillClockwise);
   t.Field("fillCenter", &UiImage::fillCenter);
   t.Field("preserveAspect", &UiImage::preserveAspect);

@@ -6,11 +6,9 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 

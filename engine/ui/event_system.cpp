@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"

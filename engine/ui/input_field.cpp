@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/event.h"
 #include "engine/ui/selectable.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/ui_mesh.h"
 #include "engine/ui/ui_system.h"

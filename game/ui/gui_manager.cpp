@@ -1,5 +1,7 @@
 #include "game/ui/gui_manager.h"
 
+#include "engine/serialize/type_builder.h"
+
 namespace game {
 
 void GuiManager::Describe(engine::TypeBuilder<GuiManager>& t) {

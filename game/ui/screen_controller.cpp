@@ -1,6 +1,7 @@
 #include "game/ui/screen_controller.h"
 
 #include "engine/core/transform.h"
+#include "engine/serialize/type_builder.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/util/custom_debug.h"

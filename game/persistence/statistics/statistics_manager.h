@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/always_existing_manager.h"
 #include "game/persistence/statistics/analytics_statistics.h"
 #include "game/persistence/statistics/common_statistics.h"

@@ -5,6 +5,7 @@
 
 #include "engine/anim/fadeable.h"
 #include "engine/anim/tween_runner.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 

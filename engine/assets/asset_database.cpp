@@ -1,9 +1,13 @@
 #include "engine/assets/asset_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/assets/guid.h"
 #include "engine/assets/scriptable_object.h"
@@ -23,6 +27,9 @@ using json = nlohmann::json;
 namespace {
 
 AssetDatabase* currentDatabase = nullptr;
+
+// Assets loading assets (a template nesting a template nesting ...); far beyond real content.
+constexpr std::size_t kMaxReferenceDepth = 32;
 
 std::shared_ptr<Object> LoadTemplate(const fs::path& file, const std::string& name, AssetDatabase& db) {
   const json j = ParseJsonFile(file);
@@ -49,8 +56,9 @@ std::shared_ptr<Object> LoadConfigAsset(const fs::path& file, const std::string&
 }
 
 std::shared_ptr<Object> LoadText(const fs::path& file, const std::string& name, AssetDatabase&) {
-  auto text = ReadFileText(file);
-  if (!text) throw ContentError(file.string(), "", "cannot read the file");
+  std::string error;
+  auto text = ReadFileText(file, &error);
+  if (!text) throw ContentError(file.string(), "", error);
   return std::make_shared<TextAsset>(name, std::move(*text));
 }
 
@@ -64,8 +72,9 @@ std::string StripExtension(std::string_view p) {
 }  // namespace
 
 json ParseJsonFile(const fs::path& file) {
-  auto text = ReadFileText(file);
-  if (!text) throw ContentError(file.string(), "", "cannot read the file");
+  std::string error;
+  auto text = ReadFileText(file, &error);
+  if (!text) throw ContentError(file.string(), "", error);
   try {
     return json::parse(*text);
   } catch (const json::parse_error& e) {
@@ -73,13 +82,35 @@ json ParseJsonFile(const fs::path& file) {
   }
 }
 
-std::optional<std::string> ReadFileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::optional<std::string> ReadFileText(const fs::path& file, std::string* error, std::size_t maxBytes) {
+  const auto fail = [&](std::string why) -> std::optional<std::string> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  // Opened without blocking, so a pipe in the content cannot hang the game.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail("cannot read the file: " + std::string(std::strerror(errno)));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("cannot read the file: " + std::string(std::strerror(errno)));
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  const auto tooLarge = [&] { return fail("larger than the limit of " + std::to_string(maxBytes) + " bytes"); };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail("cannot read the file: " + std::string(std::strerror(errno)));
+    if (n == 0) return text;
+    // The file may grow while it is read.
+    if (text.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 AssetDatabase::AssetDatabase(fs::path contentRoot) : root_(std::move(contentRoot)) {
@@ -116,7 +147,10 @@ void AssetDatabase::EnsureIndex() const {
   for (auto& [k, v] : index_) std::sort(v.begin(), v.end());
 }
 
-void AssetDatabase::Rescan() { indexed_ = false; }
+void AssetDatabase::Rescan() {
+  indexed_ = false;
+  guidsRead_ = false;
+}
 
 const std::vector<fs::path>* AssetDatabase::Candidates(std::string_view resourcePath) const {
   EnsureIndex();
@@ -134,6 +168,10 @@ std::shared_ptr<Object> AssetDatabase::LoadFile(const fs::path& file) {
     throw ContentError(key, "", "no loader for files of type \"" + file.extension().string() + "\"");
   if (std::find(loading_.begin(), loading_.end(), key) != loading_.end())
     throw ContentError(key, "", "the asset refers to itself through its references");
+  if (loading_.size() >= kMaxReferenceDepth)
+    throw ContentError(key, "",
+                       "references nest deeper than " + std::to_string(kMaxReferenceDepth) + " assets (from " +
+                           loading_.front() + ")");
   loading_.push_back(key);
   struct Pop {
     std::vector<std::string>& v;
@@ -184,25 +222,22 @@ std::shared_ptr<Object> AssetDatabase::LoadAny(std::string_view resourcePath, st
 void AssetDatabase::EnsureGuids() {
   if (guidsRead_) return;
   guidsRead_ = true;
+  guids_.Clear();
   const fs::path file = StreamingAssetsPath() / "guids";
-  auto text = ReadFileText(file);
+  std::string error;
+  auto text = ReadFileText(file, &error);
   if (!text) {
-    Log::Error("asset database: no GUID map at " + file.string());
+    Log::Error("asset database: no GUID map at " + file.string() + " (" + error + ")");
     return;
   }
-  json j = json::parse(*text, nullptr, false);
-  if (!j.is_object()) {
-    Log::Error("asset database: the GUID map " + file.string() + " is not a JSON object");
-    return;
-  }
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.value().is_string()) guids_[it.key()] = it.value().get<std::string>();
+  if (!guids_.Read(*text, "asset database: " + file.string(), &error))
+    Log::Error("asset database: the GUID map " + file.string() + " is " + error);
 }
 
 std::string AssetDatabase::GuidToProjectPath(std::string_view guid) {
   EnsureGuids();
-  auto it = guids_.find(std::string(guid));
-  return it == guids_.end() ? std::string() : it->second;
+  const std::string* path = guids_.Find(guid);
+  return path ? *path : std::string();
 }
 
 std::shared_ptr<Object> AssetDatabase::LoadByGuid(std::string_view guid) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/guid_map.h"
 #include "engine/core/object.h"
 #include "engine/serialize/read_context.h"
 
@@ -57,7 +58,7 @@ class AssetDatabase final : public AssetSource {
   std::shared_ptr<Object> LoadForReference(std::string_view pathOrGuid) override;
 
   void UnloadAll();
-  // Forgets the file index, so files added since are found.
+  // Forgets the file index and the GUID map, so files added or changed since are found.
   void Rescan();
 
  private:
@@ -78,11 +79,16 @@ class AssetDatabase final : public AssetSource {
   std::unordered_map<std::string, std::shared_ptr<Object>> cache_;
   std::vector<std::string> loading_;
   bool guidsRead_ = false;
-  std::unordered_map<std::string, std::string> guids_;
+  GuidMap guids_;
 };
 
-// Reads a whole file; nullopt when it cannot be read.
-std::optional<std::string> ReadFileText(const std::filesystem::path& file);
+// No content file is larger; a bigger one is refused before it is read.
+inline constexpr std::size_t kMaxContentFileSize = std::size_t{64} << 20;
+
+// Reads a whole regular file of at most `maxBytes`; nullopt (and `error` set, when given) when it
+// cannot be read, is not a regular file (a device, a pipe, a directory) or is larger.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file, std::string* error = nullptr,
+                                        std::size_t maxBytes = kMaxContentFileSize);
 // Reads and parses a JSON file; throws ContentError naming the file when it cannot.
 nlohmann::json ParseJsonFile(const std::filesystem::path& file);
 

@@ -1,6 +1,9 @@
 #include "engine/assets/template.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/scene.h"
@@ -17,7 +20,8 @@ class TemplateBuilder {
  public:
   TemplateBuilder(ReadContext& context, AssetDatabase* database) : context_(context), database_(database) {}
 
-  std::unique_ptr<GameObject> BuildNode(const json& node, const std::string& defaultName, bool isRoot) {
+  std::unique_ptr<GameObject> BuildNode(const json& node, const std::string& defaultName, int depth) {
+    if (depth > kMaxTemplateDepth) context_.Fail(TooDeep());
     if (!node.is_object()) detail::WrongKind(node, "an object node", context_);
     for (auto it = node.begin(); it != node.end(); ++it) {
       static const char* const known[] = {"name",      "active",     "layer",    "tag",
@@ -35,10 +39,11 @@ class TemplateBuilder {
     if (nested) {
       ReadContext::Scope s(context_, "template");
       go = Nested(node["template"]);
+      if (depth + Height(*go) > kMaxTemplateDepth) context_.Fail(TooDeep());
     } else {
       go = std::make_unique<GameObject>(defaultName);
     }
-    if (isRoot) context_.SetTemplateRoot(go.get());
+    if (depth == 0) context_.SetTemplateRoot(go.get());
     ApplyCommon(*go, node);
     if (node.contains("components")) {
       ReadContext::Scope s(context_, "components");
@@ -50,13 +55,23 @@ class TemplateBuilder {
       if (!children.is_array()) detail::WrongKind(children, "a list of child nodes", context_);
       for (std::size_t i = 0; i < children.size(); ++i) {
         ReadContext::Scope si(context_, i);
-        go->AppendDetachedChild(BuildNode(children[i], "GameObject", false));
+        go->AppendDetachedChild(BuildNode(children[i], "GameObject", depth + 1));
       }
     }
     return go;
   }
 
  private:
+  static std::string TooDeep() {
+    return "the object tree nests deeper than " + std::to_string(kMaxTemplateDepth) + " levels";
+  }
+  // Levels below `go` (0 for a leaf); bounded, since every template was checked when it loaded.
+  static int Height(const GameObject& go) {
+    int h = 0;
+    for (std::size_t i = 0; i < go.ChildCount(); ++i) h = std::max(h, 1 + Height(*go.GetChild(i)));
+    return h;
+  }
+
   std::unique_ptr<GameObject> Nested(const json& path) {
     if (!path.is_string()) detail::WrongKind(path, "a template path", context_);
     if (!database_) context_.Fail("nested templates cannot be read here");
@@ -128,6 +143,7 @@ class TemplateBuilder {
   void ReadComponents(GameObject& go, const json& list, bool overrideExisting) {
     if (!list.is_array()) detail::WrongKind(list, "a list of components", context_);
     const TypeRegistry& registry = TypeRegistry::Instance();
+    std::vector<const Component*> edited;
     for (std::size_t i = 0; i < list.size(); ++i) {
       ReadContext::Scope si(context_, i);
       const json& entry = list[i];
@@ -143,15 +159,18 @@ class TemplateBuilder {
       }
       Component* component = nullptr;
       if (overrideExisting) {
+        // Each nested component is edited by one entry at most: reading one twice would replace
+        // lists whose elements the first read's pending references point into.
         for (const auto& c : go.Components()) {
           const TypeInfo* actual = registry.Find(std::type_index(typeid(*c)));
-          if (actual && actual->IsA(type)) {
+          if (actual && actual->IsA(type) && std::find(edited.begin(), edited.end(), c.get()) == edited.end()) {
             component = c.get();
             break;
           }
         }
       }
       if (!component) component = go.AddComponent(*type);
+      edited.push_back(component);
       if (entry.contains("enabled")) {
         ReadContext::Scope se(context_, "enabled");
         bool enabled = true;
@@ -176,7 +195,7 @@ Template::Template(std::string name, std::unique_ptr<GameObject> root)
 std::shared_ptr<Template> Template::FromJson(std::string name, const json& value, ReadContext& context,
                                              AssetDatabase* database) {
   TemplateBuilder builder(context, database);
-  std::unique_ptr<GameObject> root = builder.BuildNode(value, name, true);
+  std::unique_ptr<GameObject> root = builder.BuildNode(value, name, 0);
   context.ResolveReferences();
   return std::make_shared<Template>(std::move(name), std::move(root));
 }

@@ -18,7 +18,13 @@ class ReadContext;
 //        "components": [{"type": "Rigidbody", "enabled": true, <fields>...}],
 //        "children": [<node>..., {"template": "Props/Pile", <overrides>...}]}
 // A child with "template" is a copy of that template; its name, active flag, transform and the
-// fields of its components (matched by type) can be overridden, and children added.
+// fields of its components can be overridden, and children added. Override entries match the
+// nested components of their type in order (the second "Walker" entry edits the second Walker);
+// entries beyond those add components.
+// Object trees nest at most this deep (a root's children are at depth 1), nested templates
+// included; deeper content is an error rather than a stack that runs out.
+inline constexpr int kMaxTemplateDepth = 64;
+
 class Template final : public Object {
  public:
   Template(std::string name, std::unique_ptr<GameObject> root);

@@ -98,6 +98,11 @@ NavMesh::~NavMesh() = default;
 
 // [SECTION] build
 
+namespace {
+// Any voxel count (a grid side, an agent's height in cells) beyond this is a mistake in the values.
+constexpr double kMaxVoxels = 1'000'000;
+}  // namespace
+
 std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildSettings& settings, const NavMeshBuildSource& source,
                                         std::string* error) {
   auto fail = [error](const std::string& why) {
@@ -126,10 +131,27 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildSettings& settings, co
   cfg.cs = cs;
   cfg.ch = ch;
   cfg.walkableSlopeAngle = settings.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cs));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+  // Checked before converting: a huge value or a tiny cell has no voxel count (and converting it
+  // would be undefined).
+  const auto voxels = [&](double count, const char* name, float value, const char* cellName, float cell) {
+    if (count >= 0 && count <= kMaxVoxels) return true;
+    Fail(error, fmt::format("{} {} is not 0 to {} voxels of {} {}", name, value, kMaxVoxels, cellName, cell));
+    return false;
+  };
+  const double walkableHeight = std::ceil(static_cast<double>(settings.agentHeight) / ch);
+  const double walkableClimb = std::floor(static_cast<double>(settings.agentMaxClimb) / ch);
+  const double walkableRadius = std::ceil(static_cast<double>(settings.agentRadius) / cs);
+  const double maxEdgeLen = 12.0 / cs;
+  const char* heightCell = settings.cellHeight > 0 ? "cellHeight" : "cellHeight (half the cellSize)";
+  if (!voxels(walkableHeight, "agentHeight", settings.agentHeight, heightCell, ch) ||
+      !voxels(walkableClimb, "agentMaxClimb", settings.agentMaxClimb, heightCell, ch) ||
+      !voxels(walkableRadius, "agentRadius", settings.agentRadius, "cellSize", cs) ||
+      !voxels(maxEdgeLen, "an edge of 12 m", 12.0f, "cellSize", cs))
+    return nullptr;
+  cfg.walkableHeight = static_cast<int>(walkableHeight);
+  cfg.walkableClimb = static_cast<int>(walkableClimb);
+  cfg.walkableRadius = static_cast<int>(walkableRadius);
+  cfg.maxEdgeLen = static_cast<int>(maxEdgeLen);
   cfg.maxSimplificationError = 0.7f;  // cells; coarser contours cut corners inside the agent radius
   cfg.minRegionArea = 8 * 8;
   cfg.mergeRegionArea = 20 * 20;
@@ -141,8 +163,16 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildSettings& settings, co
   // Voxel tops round up: a hair above a whole number of cells, surfaces keep their height.
   cfg.bmin[1] -= 1.0f - ch * 0.01f;
   cfg.bmax[1] += settings.agentHeight + 1.0f;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0) return fail("the walkable geometry has no extent");
+  // The grid size as rcCalcGridSize has it, checked before it becomes an integer.
+  const double width = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cs + 0.5;
+  const double depth = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cs + 0.5;
+  if (!(width <= kMaxVoxels && depth <= kMaxVoxels))
+    return fail(fmt::format("the walkable geometry is more than {} cells of cellSize {} across; raise cellSize",
+                            kMaxVoxels, cs));
+  cfg.width = static_cast<int>(width);
+  cfg.height = static_cast<int>(depth);
+  if (cfg.width <= 0 || cfg.height <= 0)
+    return fail(fmt::format("the walkable geometry has no extent in cells of cellSize {}", cs));
   if (static_cast<long long>(cfg.width) * cfg.height > 16'000'000)
     return fail(fmt::format("{} x {} cells is too fine a grid; raise cellSize", cfg.width, cfg.height));
 

@@ -42,9 +42,9 @@ T Get(const json& j, const char* key, T fallback, ReadContext& c) {
 }
 
 std::shared_ptr<Object> LoadPng(const fs::path& file, const std::string& name, AssetDatabase&) {
-  auto bytes = ReadFileText(file);
-  if (!bytes) throw ContentError(file.string(), "", "cannot read the file");
   std::string why;
+  auto bytes = ReadFileText(file, &why);
+  if (!bytes) throw ContentError(file.string(), "", why);
   auto tex = Texture::FromPng(name, *bytes, &why);
   if (!tex) throw ContentError(file.string(), "", "not a readable PNG: " + why);
   return tex;
@@ -129,6 +129,10 @@ std::shared_ptr<Object> LoadMaterial(const fs::path& file, const std::string& na
   return m;
 }
 
+// Segments, rings, sides and plane subdivisions.
+constexpr int kMaxPrimitiveSteps = 512;
+constexpr std::size_t kMaxMeshVertices = 1'000'000;
+
 void AddPart(MeshBuilder& b, const json& part, ReadContext& c) {
   ExpectObject(part, c);
   if (!part.contains("primitive")) c.Fail("a mesh part needs a \"primitive\"");
@@ -146,13 +150,14 @@ void AddPart(MeshBuilder& b, const json& part, ReadContext& c) {
       c.Fail("unknown field \"" + it.key() + "\" for a " + kind);
     }
   };
+  auto inRange = [&](int n) {
+    if (n < 1 || n > kMaxPrimitiveSteps) c.Fail("expected 1 to " + std::to_string(kMaxPrimitiveSteps));
+    return n;
+  };
   auto count = [&](const char* key, int fallback) {
     const int n = Get<int>(part, key, fallback, c);
-    if (n < 1 || n > 512) {
-      ReadContext::Scope s(c, key);
-      c.Fail("expected 1 to 512");
-    }
-    return n;
+    ReadContext::Scope s(c, key);
+    return inRange(n);
   };
   if (kind == "Box") {
     only({"size"});
@@ -184,7 +189,15 @@ void AddPart(MeshBuilder& b, const json& part, ReadContext& c) {
     }
   } else if (kind == "Plane") {
     only({"size", "subdivisions"});
-    b.AddPlane(Get<glm::vec2>(part, "size", glm::vec2(10), c), Get<glm::ivec2>(part, "subdivisions", {1, 1}, c));
+    const glm::ivec2 subdivisions = Get<glm::ivec2>(part, "subdivisions", {1, 1}, c);
+    {
+      ReadContext::Scope s(c, "subdivisions");
+      for (int i = 0; i < 2; ++i) {
+        ReadContext::Scope si(c, static_cast<std::size_t>(i));
+        inRange(subdivisions[i]);
+      }
+    }
+    b.AddPlane(Get<glm::vec2>(part, "size", glm::vec2(10), c), subdivisions);
   } else if (kind == "Quad") {
     only({"size"});
     b.AddQuad(Get<glm::vec2>(part, "size", glm::vec2(1), c));
@@ -216,6 +229,9 @@ std::shared_ptr<Object> LoadMesh(const fs::path& file, const std::string& name, 
     for (std::size_t i = 0; i < parts.size(); ++i) {
       ReadContext::Scope si(c, i);
       AddPart(b, parts[i], c);
+      // One part stays within its counts; many parts are bounded together.
+      if (b.VertexCount() > kMaxMeshVertices)
+        c.Fail("the mesh has more than " + std::to_string(kMaxMeshVertices) + " vertices");
     }
   } else {
     AddPart(b, j, c);

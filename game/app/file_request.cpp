@@ -10,10 +10,11 @@ std::shared_ptr<FileRequest> FileRequest::Open(std::string_view url) {
   std::string_view path = url;
   if (path.starts_with("jar:")) path.remove_prefix(4);
   if (path.starts_with("file://")) path.remove_prefix(7);
-  if (auto text = engine::ReadFileText(std::string(path))) {
+  std::string why;
+  if (auto text = engine::ReadFileText(std::string(path), &why)) {
     request->bytes_ = std::move(*text);
   } else {
-    request->error_ = "cannot read " + std::string(path);
+    request->error_ = std::string(path) + ": " + why;
   }
   return request;
 }

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/assets/asset_database.h"
@@ -13,7 +12,7 @@
 
 namespace game {
 
-ClassValue<std::unordered_map<std::string, std::string>> GUIDMapper::guidMap;
+ClassValue<engine::GuidMap> GUIDMapper::guidMap;
 ClassValue<bool> GUIDMapper::isParse;
 
 void GUIDMapper::Parse() {
@@ -32,21 +31,17 @@ void GUIDMapper::Parse() {
     CustomDebug::LogError("GUIDMapper.Error can't find file : " + path);
     return;
   }
-  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (!j.is_object()) {
+  if (!guidMap->Read(*text, "GUIDMapper.Error " + path)) {
     CustomDebug::LogError("GUIDMapper.Error can't parse file : " + path);
     return;
   }
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.value().is_string()) guidMap->emplace(it.key(), it.value().get<std::string>());
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  CustomDebug::Log(fmt::format("GUIDMapper.Parse by : {:.10f} milliseconds for {}", ms, guidMap->size()));
+  CustomDebug::Log(fmt::format("GUIDMapper.Parse by : {:.10f} milliseconds for {}", ms, guidMap->Size()));
 }
 
 std::string GUIDMapper::GUIDToAssetPath(std::string_view guid) {
   Parse();
-  auto it = guidMap->find(std::string(guid));
-  if (it != guidMap->end()) return it->second;
+  if (const std::string* path = guidMap->Find(guid)) return *path;
   CustomDebug::Log("GUIDMapper.Log can't find path for Guid : " + std::string(guid));
   return "";
 }

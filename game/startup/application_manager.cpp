@@ -44,6 +44,15 @@ void ApplicationManager::ResetPrefs() { CustomPlayerPrefs::DeleteAll(); }
 
 void ApplicationManager::Awake() {
   SingletonComponent<ApplicationManager>::Awake();
+  if (InstanceIfExist() != this) {
+    // A copy of the start scene (in a manager or level template, say) must not start a second
+    // application inside the first, nor forward its frames twice.
+    CustomDebug::LogError("ApplicationManager: a second application object in '" + GetGameObject()->Name() +
+                              "' is switched off; only the start scene may hold one",
+                          this);
+    SetEnabled(false);
+    return;
+  }
   // It and its managers live until the process ends.
   if (engine::Scene* scene = GetScene()) scene->DontDestroyOnLoad(GetGameObject());
   KxApplicationStateRegister::Initialize();
@@ -89,6 +98,14 @@ void ApplicationManager::CreateManagers(const std::vector<AlwaysExistingManagerT
     std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(type);
     if (!tmpl) {
       CustomDebug::LogError("ApplicationManager: no template for manager " + engine::EnumName(type), this);
+      continue;
+    }
+    if (tmpl->Root() && tmpl->Root()->GetComponentInChildren<ApplicationManager>(true)) {
+      const auto& storage = ContentStorage::Instance()->alwaysExistingManagersStorage;
+      CustomDebug::LogError("ApplicationManager: content storage " + (storage ? storage->Name() : std::string()) +
+                                ": at /prefabs/" + engine::EnumName(type) + ": the template \"" + tmpl->Name() +
+                                "\" holds an ApplicationManager; the manager is not created",
+                            this);
       continue;
     }
     engine::GameObject* instance = ObjectCreator::CreateObject(tmpl.get(), GetGameObject(), false, true);

@@ -1,23 +1,22 @@
 #include "game/ui/screen_controller.h"
 
-#include "engine/core/transform.h"
 #include "engine/serialize/type_builder.h"
-#include "game/app/content_storage.h"
-#include "game/app/object_creator.h"
-#include "game/util/custom_debug.h"
 
 namespace game {
 
-engine::GameObject* ScreenController::Show(GuiScreenType type, bool) {
-  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(type);
-  if (!tmpl) {
-    CustomDebug::LogWarning("ScreenController: no screen template for " + engine::EnumName(type), this);
-    return nullptr;
-  }
-  engine::Transform* parent = root ? root.Get() : GetTransform();
-  return ObjectCreator::CreateObject(tmpl.get(), parent->GetGameObject(), false, true);
+GuiBaseScreen* ScreenController::Show(GuiScreenType type, bool isImmediately,
+                                      const InitializeCallback& initializeCallback) {
+  const std::int32_t order = NextOrder();
+  GuiBaseScreen* screen = CreateItem(type);
+  if (!screen) return nullptr;
+  PlaceOnCanvas(screen);
+  screen->SetOrder(order);
+  screen->BaseInitialize<GuiBaseScreen>(type, initializeCallback);
+  screen->Show(isImmediately);
+  if (engine::Canvas* canvas = screen->RootCanvas()) canvas->SetEnabled(true);
+  return screen;
 }
 
-void ScreenController::Describe(engine::TypeBuilder<ScreenController>& t) { t.Field("root", &ScreenController::root); }
+void ScreenController::Describe(engine::TypeBuilder<ScreenController>& t) { DescribeController(t); }
 
 }  // namespace game

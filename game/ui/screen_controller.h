@@ -1,21 +1,22 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/ref.h"
-#include "engine/serialize/serialize_fwd.h"
+#include <vector>
+
 #include "game/app/gui_screen_type.h"
+#include "game/ui/base_gui_controller.h"
+#include "game/ui/gui_base_screen.h"
 
 namespace game {
 
-// Creates and shows screens from the content storage's screen templates. The layered, animated
-// screen framework builds on this; for now a screen is created under `root` (or this object) and
-// left to its own components.
-class ScreenController : public engine::Component {
+// Creates a new screen of the asked type for every Show, layered above the screens still on screen
+// (also those still hiding), and destroys each once it has hidden.
+class ScreenController final : public BaseGuiController<ScreenController, GuiBaseScreen, GuiScreenType> {
  public:
-  engine::Ref<engine::Transform> root;  // designer data: parent of new screens
+  // The new screen, or none (logged) when its template is missing or wrong.
+  GuiBaseScreen* Show(GuiScreenType type, bool isImmediately, const InitializeCallback& initializeCallback = {});
 
-  // The screen object, or none when the storage has no template for `type` (logged).
-  engine::GameObject* Show(GuiScreenType type, bool isImmediately);
+  const std::vector<engine::Ref<GuiBaseScreen>>& ActualScreens() { return ActualItems(); }
+  bool IsAnyScreenActive() { return !ActualItems().empty(); }
 
   static void Describe(engine::TypeBuilder<ScreenController>& t);
 };

@@ -9,13 +9,17 @@ namespace game {
 
 namespace {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+// One pass, so a text full of matches costs no more than its length.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
   std::size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
+  for (std::size_t hit; (hit = text.find(from, at)) != std::string_view::npos; at = hit + from.size()) {
+    out.append(text.substr(at, hit - at));
+    out.append(to);
   }
-  return text;
+  out.append(text.substr(at));
+  return out;
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
@@ -43,7 +47,7 @@ std::vector<std::string> CSVReader::SplitCsvGridByRows(std::string_view csvText)
 }
 
 std::vector<std::string> CSVReader::SplitCsvLine(std::string_view rawLine) {
-  const std::string line = ReplaceAll(std::string(rawLine), "\"\"", "\"");
+  const std::string line = ReplaceAll(rawLine, "\"\"", "\"");
   std::vector<std::string> cells;
   const std::size_t n = line.size();
   std::size_t start = 0;
@@ -64,22 +68,32 @@ std::vector<std::string> CSVReader::SplitCsvLine(std::string_view rawLine) {
   return cells;
 }
 
-CSVReader::Grid CSVReader::SplitCsvGrid(std::string_view csvText) {
-  const std::vector<std::string> rows = SplitCsvGridByRows(csvText);
-  std::vector<std::vector<std::string>> split;
+CSVReader::Grid::Grid(std::vector<std::vector<std::string>> rows)
+    : rows_(std::move(rows)), rowCount_(rows_.size() + 1) {
   std::size_t width = 0;
-  for (const std::string& row : rows) {
-    split.push_back(SplitCsvLine(row));
-    width = std::max(width, split.back().size());
-  }
-  Grid grid(width + 1, std::vector<std::optional<std::string>>(rows.size() + 1));
-  for (std::size_t y = 0; y < split.size(); ++y)
-    for (std::size_t x = 0; x < split[y].size(); ++x) grid[x][y] = split[y][x];
-  return grid;
+  for (const auto& row : rows_) width = std::max(width, row.size());
+  columnCount_ = width + 1;
+}
+
+std::optional<std::string_view> CSVReader::Grid::At(std::size_t column, std::size_t row) const {
+  if (row >= rows_.size() || column >= rows_[row].size()) return std::nullopt;
+  return rows_[row][column];
+}
+
+std::size_t CSVReader::Grid::StoredCells() const {
+  std::size_t n = 0;
+  for (const auto& row : rows_) n += row.size();
+  return n;
+}
+
+CSVReader::Grid CSVReader::SplitCsvGrid(std::string_view csvText) {
+  std::vector<std::vector<std::string>> split;
+  for (const std::string& row : SplitCsvGridByRows(csvText)) split.push_back(SplitCsvLine(row));
+  return Grid(std::move(split));
 }
 
 std::string CSVReader::GetJsonStringWithCsvFormat(std::string_view json) {
-  return ReplaceAll(ReplaceAll(std::string(json), "\"", "\"\""), ",", "\",\"");
+  return ReplaceAll(ReplaceAll(json, "\"", "\"\""), ",", "\",\"");
 }
 
 bool CSVReader::SaveCSV(const std::vector<std::pair<std::string, std::string>>& keysData, const std::string& path) {
@@ -96,8 +110,8 @@ void CSVReader::DebugOutputGrid(const Grid& grid) {
   for (std::size_t y = 0; y < grid[0].size(); ++y) {
     if (!grid[0][y] || grid[0][y]->empty()) continue;
     std::string text;
-    for (const auto& column : grid) {
-      if (y < column.size() && column[y]) text += *column[y];
+    for (std::size_t x = 0; x < grid.size(); ++x) {
+      if (const auto cell = grid[x][y]) text += *cell;
       text += ", ";
     }
     CustomDebug::Log(text);

@@ -130,6 +130,66 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverrides) {
   EXPECT_EQ(b->GetComponent<Walker>()->speed, 1);
 }
 
+TEST_F(TemplateTest, EachOverrideOfANestedTemplateEditsAComponentOfItsOwn) {
+  // Records holding references, read twice into one component, left the first read's references
+  // pointing into a freed list.
+  LoadTemplate("Props/Pair", R"({"components": [{"type": "Walker", "speed": 1}, {"type": "Walker", "speed": 2}],
+                                 "children": [{"name": "Top"}, {"name": "Side"}]})");
+  auto level = LoadTemplate("Level", R"({"children": [{"template": "Props/Pair", "components": [
+      {"type": "Walker", "spots": [{"anchor": "Top"}, {"anchor": "Side"}], "byMood": {"Calm": 1}},
+      {"type": "Walker", "spots": [{"anchor": "Side"}]},
+      {"type": "Walker", "speed": 3, "spots": [{"anchor": "Top"}]}]}]})");
+  ASSERT_NE(level, nullptr);
+  const GameObject* pair = level->Root()->GetChild(0);
+  const auto walkers = pair->GetComponents<Walker>();
+  ASSERT_EQ(walkers.size(), 3u) << "two overridden in order, one added";
+  EXPECT_EQ(walkers[0]->speed, 1);
+  ASSERT_EQ(walkers[0]->spots.size(), 2u);
+  EXPECT_EQ(walkers[0]->spots[0].anchor->Name(), "Top");
+  EXPECT_EQ(walkers[0]->spots[1].anchor->Name(), "Side");
+  EXPECT_EQ(walkers[1]->speed, 2);
+  ASSERT_EQ(walkers[1]->spots.size(), 1u);
+  EXPECT_EQ(walkers[1]->spots[0].anchor->Name(), "Side");
+  EXPECT_EQ(walkers[2]->speed, 3);
+  EXPECT_EQ(walkers[2]->spots[0].anchor->Name(), "Top");
+}
+
+TEST_F(TemplateTest, DeepNestingIsAnErrorNotAStackOverflow) {
+  const auto chain = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+  };
+  {
+    ScopedLogCapture log;
+    EXPECT_NE(LoadTemplate("Fine", chain(kMaxTemplateDepth)), nullptr);
+    EXPECT_EQ(LoadTemplate("Deep", chain(30000)), nullptr);
+    EXPECT_EQ(log.Count("Deep.prefab: at /children/0/children/0/"), 1);
+    EXPECT_EQ(log.Count("nests deeper than " + std::to_string(kMaxTemplateDepth) + " levels"), 1);
+  }
+  {
+    // Each template within the limit, together beyond it.
+    ScopedLogCapture log;
+    ASSERT_NE(LoadTemplate("Tall", chain(kMaxTemplateDepth - 2)), nullptr);
+    EXPECT_EQ(LoadTemplate("Taller", R"({"children": [{"children": [{"children": [{"template": "Tall"}]}]}]})"),
+              nullptr);
+    EXPECT_EQ(log.Count("Taller.prefab: at /children/0/children/0/children/0/template: "), 1);
+  }
+  {
+    // A chain of templates, each the root of the one before.
+    ScopedLogCapture log;
+    for (int i = 0; i < 200; ++i)
+      dir.Write("Resources/Chain/T" + std::to_string(i) + ".prefab",
+                R"({"template": "Chain/T)" + std::to_string(i + 1) + R"("})");
+    dir.Write("Resources/Chain/T200.prefab", "{}");
+    db.Rescan();
+    EXPECT_EQ(db.Load<Template>("Chain/T0"), nullptr);
+    EXPECT_EQ(log.Count("references nest deeper than"), 1);
+  }
+}
+
 struct BadContent {
   const char* json;
   const char* expectInMessage;
@@ -207,6 +267,19 @@ TEST_F(TemplateTest, ConfigurationAssetsLoadByTypeAndReferenceAssetsByGuid) {
   EXPECT_EQ(db.Load<Settings>("Nope"), nullptr);
   EXPECT_EQ(log.Count("unknown configuration asset type \"Walker\""), 1);
   EXPECT_EQ(log.Count("Refs.asset: at /names: expected a list"), 1);
+}
+
+TEST(ReadFileTextTest, OnlyRegularFilesUpToALimitAreRead) {
+  test::TempDir dir;
+  const auto file = dir.Write("big.txt", std::string(2000, 'x'));
+  std::string error;
+  EXPECT_EQ(ReadFileText(file, &error, 2000).value_or(""), std::string(2000, 'x'));
+  EXPECT_FALSE(ReadFileText(file, &error, 1999));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  EXPECT_FALSE(ReadFileText("/dev/zero", &error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_FALSE(ReadFileText(dir.Path(), &error));
+  EXPECT_FALSE(ReadFileText(dir.Path() / "missing", &error));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 #include <iomanip>
+#include <limits>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
@@ -188,6 +189,31 @@ TEST(NavMeshTest, BadInputIsRefusedWithAReason) {
   NavMeshBuildSettings tilted;
   tilted.agentMaxSlope = 95;
   EXPECT_EQ(NavMesh::Build(tilted, Field(), &error), nullptr);
+
+  // Values whose voxel counts do not fit an integer are refused before any conversion.
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float NavMeshBuildSettings::*field;
+    float value;
+    const char* says;
+  } extreme[] = {
+      {&NavMeshBuildSettings::agentHeight, 1e20f, "agentHeight"},
+      {&NavMeshBuildSettings::agentHeight, inf, "agentHeight"},
+      {&NavMeshBuildSettings::agentMaxClimb, 1e20f, "agentMaxClimb"},
+      {&NavMeshBuildSettings::agentRadius, 1e20f, "agentRadius"},
+      {&NavMeshBuildSettings::cellSize, 1e-30f, "cellSize"},
+      {&NavMeshBuildSettings::cellSize, 1e30f, "cellSize"},
+      {&NavMeshBuildSettings::cellHeight, 1e-30f, "cellHeight"},
+  };
+  for (const auto& e : extreme) {
+    SCOPED_TRACE(e.says);
+    NavMeshBuildSettings settings;
+    settings.cellSize = 0.25f;
+    settings.*e.field = e.value;
+    error.clear();
+    EXPECT_EQ(NavMesh::Build(settings, Field(), &error), nullptr);
+    EXPECT_NE(error.find(e.says), std::string::npos) << error;
+  }
 }
 
 TEST(NavMeshSurfaceTest, BuildsFromTheLevelsStaticCollidersAtStart) {

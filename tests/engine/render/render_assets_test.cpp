@@ -95,6 +95,11 @@ TEST_F(RenderAssetsTest, TemplatesGetMeshesMaterialsRampsAndPictures) {
   EXPECT_LE(sparks->ParticleCount(), 30);
 }
 
+// Each part is within its own limits; together they are too many vertices for one mesh.
+constexpr const char* kFourBigPlanes = R"({"parts": [
+  {"primitive": "Plane", "subdivisions": [512, 512]}, {"primitive": "Plane", "subdivisions": [512, 512]},
+  {"primitive": "Plane", "subdivisions": [512, 512]}, {"primitive": "Plane", "subdivisions": [512, 512]}]})";
+
 TEST_F(RenderAssetsTest, BadRenderContentNamesTheFileAndTheField) {
   struct Bad {
     const char* path;
@@ -111,6 +116,11 @@ TEST_F(RenderAssetsTest, BadRenderContentNamesTheFileAndTheField) {
       {"Meshes/G.mesh", R"({"primitive": "Sphere", "segments": 0})", "at /segments"},
       {"Textures/H.ramp", R"({"width": 8})", "needs \"colors\""},
       {"Textures/I.png", "not a picture", "not a readable PNG"},
+      {"Meshes/K.mesh", R"({"primitive": "Plane", "subdivisions": [1, 0]})", "at /subdivisions/1: expected 1 to 512"},
+      {"Meshes/L.mesh", R"({"primitive": "Plane", "subdivisions": [2147483647, 1]})", "at /subdivisions/0"},
+      {"Meshes/M.mesh", R"({"primitive": "Plane", "subdivisions": [100000, 100000]})", "at /subdivisions/0"},
+      {"Meshes/N.mesh", R"({"primitive": "Plane", "subdivisions": 4})", "at /subdivisions"},
+      {"Meshes/O.mesh", kFourBigPlanes, "at /parts/3: the mesh has more than 1000000 vertices"},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.path);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -152,6 +155,45 @@ TEST_F(ContentStorageTest, CreatedObjectsAreResetUnderTheirAnchor) {
   ASSERT_NE(swatch, nullptr);
   EXPECT_NE(copy, ContentStorage::Instance()->OriginalObjectByType(PaletteType::Type_0));
   EXPECT_EQ(swatch->steps, (std::vector<int>{1, 2}));
+}
+
+TEST_F(ContentStorageTest, GuidMapPathsStayInsideTheContentFolder) {
+  // Real files outside the content folder that a bad map could point at.
+  engine::test::TempDir outside;
+  outside.Write("secret.asset", R"({"type": "Swatch", "steps": [9]})");
+  outside.Write("secret.csv", "Mallory\n");
+  const std::string escape = "../../" + outside.Path().filename().string();
+  const struct {
+    const char* guid;
+    std::string path;
+  } bad[] = {
+      {"a0000000000000000000000000000000", outside.Path().string() + "/Resources/secret.asset"},
+      {"a1000000000000000000000000000000", "content/Resources/../../" + escape + "/secret.asset"},
+      {"a2000000000000000000000000000000", "content/StreamingAssets/" + escape + "/secret.csv"},
+      {"a3000000000000000000000000000000", "content/StreamingAssets//dev/zero"},
+      {"a4000000000000000000000000000000", "content/StreamingAssets/"},
+  };
+  for (const auto& b : bad) content.MapGuid(b.guid, b.path);
+  nlohmann::json map = nlohmann::json::parse(engine::ReadFileText(content.Root() / "StreamingAssets/guids").value());
+  for (const auto& b : bad) map[b.guid] = b.path;
+  map["a5000000000000000000000000000000"] = 5;
+  std::ofstream(content.Root() / "StreamingAssets/guids") << map.dump();
+  ClassState::ResetAll();
+  env.content.Rescan();
+  engine::ScopedLogCapture log;
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.path);
+    AssetLink link;
+    link.assetGUID = b.guid;
+    EXPECT_EQ(link.GetAsset(), nullptr);
+    EXPECT_EQ(link.GetWWW(), nullptr);
+    EXPECT_EQ(env.content.LoadByGuid(b.guid), nullptr) << "the asset database keeps to the folder too";
+    EXPECT_EQ(log.Count(std::string("/") + b.guid + ": "), 2) << "each reader names the map file and the entry";
+  }
+  EXPECT_EQ(log.Count("/a5000000000000000000000000000000: "), 2);
+  AssetLink good;
+  good.assetGUID = kPaletteGuid;
+  EXPECT_NE(good.GetAsset(), nullptr) << "the good entries stay";
 }
 
 }  // namespace

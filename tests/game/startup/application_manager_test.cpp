@@ -12,6 +12,7 @@
 #include "game/progression/levels_manager.h"
 #include "game/startup/start_scene.h"
 #include "tests/game/support/game_test_env.h"
+#include "tests/game/support/temp_content.h"
 
 namespace game {
 namespace {
@@ -281,6 +282,35 @@ TEST_F(ApplicationManagerTest, QuittingEndsTheFirstLaunchForTheNextOne) {
   Boot();
   EXPECT_FALSE(StatisticsManager::Instance()->CommonStats()->IsFirstLaunch());
   EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "YOURNAME");
+}
+
+// Content whose manager entry names the start scene itself.
+TEST(ApplicationManagerContentTest, AManagerTemplateHoldingTheApplicationIsRefused) {
+  test::TempContent content;
+  const std::string start = content.AddResource("Scenes/Start.prefab", R"({"name": "Application",
+    "components": [{"type": "ApplicationManager", "postloadedManagerTypes": ["Scheduler", "Game"]}]})");
+  const std::string scheduler = content.AddResource("Managers/Scheduler.prefab", R"({"name": "SchedulerManager",
+    "components": [{"type": "SchedulerManager"}, {"type": "Scheduler"}]})");
+  content.AddResource("Storages/Managers.asset", R"({"type": "AlwaysExistingManagersStorage", "prefabs": {
+    "Scheduler": {"link": {"assetGUID": ")" + scheduler +
+                                                     R"("}},
+    "Game": {"link": {"assetGUID": ")" + start + R"("}}}})");
+  content.AddResource("ContentStorage.asset",
+                      R"({"type": "ContentStorage", "alwaysExistingManagersStorage": "Storages/Managers"})");
+  content.WriteGuids();
+  GameTestEnv env{content.Root()};
+  engine::ScopedLogCapture log;
+  engine::Application app(std::make_unique<ScriptedPlatform>());
+  engine::GameObject* root = StartScene::Load(app.GetScene(), env.content);
+  ASSERT_NE(root, nullptr);
+  auto* manager = root->GetComponent<ApplicationManager>();
+  EXPECT_EQ(manager->LoadedManagers().size(), 1u) << "the scheduler is made, the start scene is not";
+  EXPECT_EQ(log.Count("Managers: at /prefabs/Game: the template \"Start\" holds an ApplicationManager"), 1);
+  std::vector<ApplicationManager*> all;
+  root->GetComponentsInChildren(all, true);
+  EXPECT_EQ(all.size(), 1u);
+  app.RunFrame();
+  app.RunFrame();
 }
 
 }  // namespace

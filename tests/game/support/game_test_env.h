@@ -12,6 +12,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/ui_assets.h"
 #include "game/startup/game_types.h"
 #include "game/util/class_state.h"
 #include "game/util/date_time.h"
@@ -38,6 +40,8 @@ class GameTestEnv {
     ClassState::ResetAll();
     engine::Log::SetDevelopmentBuild(true);
     RegisterGameTypes();
+    engine::RegisterRenderAssetLoaders(content);
+    engine::RegisterUiAssetLoaders(content);
     content.SetAsCurrent();
     prefs.SetAsCurrent();
   }

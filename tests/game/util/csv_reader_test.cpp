@@ -59,6 +59,21 @@ TEST(CSVReaderTest, TheGridHasASpareColumnAndRow) {
   EXPECT_EQ(log.Entries()[0].message, "k, v, w, , ");
 }
 
+TEST(CSVReaderTest, ARaggedTableCostsWhatItsTextDoes) {
+  // One row of ten thousand cells over ten thousand empty rows: the full rectangle would be a
+  // hundred million cells.
+  const std::string text = std::string(10000, ',') + std::string(10000, '\n');
+  const CSVReader::Grid grid = CSVReader::SplitCsvGrid(text);
+  EXPECT_EQ(grid.size(), 10001u);
+  EXPECT_EQ(grid[0].size(), 10002u);
+  EXPECT_LE(grid.StoredCells(), 20001u);
+  EXPECT_EQ(grid[9998][0], "");
+  EXPECT_EQ(grid[9999][0], ",") << "the last character never ends a cell";
+  EXPECT_FALSE(grid[9999][1].has_value());
+  EXPECT_FALSE(grid[0][10001].has_value());
+  EXPECT_FALSE(grid[20000][0].has_value()) << "outside the grid reads as absent";
+}
+
 TEST(CSVReaderTest, SavedTablesReadBack) {
   engine::test::TempDir dir;
   const std::string path = (dir.Path() / "table.csv").string();

@@ -29,6 +29,7 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     routines.ResumeFixedStep();
     time.EndFixedStep();
   }
+  OnPhysicsStepsDone.Raise();
 
   scene_.RunStarts();
   scene_.RunUpdate();

@@ -9,7 +9,8 @@ class Scene;
 // One frame, in a fixed order, the same in every mode:
 //   1. platform events (OnPlatformEvents);
 //   2. zero or more fixed physics steps catching up on the frame's scaled time: FixedUpdate, the
-//      simulation and its contact reports (OnPhysicsStep), routines waiting for the step;
+//      simulation and its contact reports (OnPhysicsStep), routines waiting for the step; then,
+//      once whether or not a step ran, OnPhysicsStepsDone (where moving bodies are posed for drawing);
 //   3. Update, then routines waiting for the next frame or a delay;
 //   4. LateUpdate, rendering (OnRender), routines waiting for the end of the frame;
 //   5. deferred destruction.
@@ -26,6 +27,7 @@ class FrameLoop {
 
   Event<> OnPlatformEvents;
   Event<float> OnPhysicsStep;
+  Event<> OnPhysicsStepsDone;
   Event<> OnRender;
 
  private:

@@ -76,6 +76,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
   std::unique_ptr<GameObject> self = std::move(*it);
   list->erase(it);
   parent_ = nullptr;
+  if (scene_) scene_->NoteHierarchyChange();
   return self;
 }
 

@@ -68,6 +68,7 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> root, Transform* parent) {
   } else {
     roots_.push_back(std::move(root));
   }
+  NoteHierarchyChange();
   raw->GetTransform()->ParentChanged();
   raw->RefreshActiveInHierarchy();
   if (raw->activeInHierarchy_) ActivateTree(raw);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -77,6 +78,10 @@ class Scene {
   GameObject* Find(std::string_view name) const;
   const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
   std::size_t PendingDestroyCount() const { return destroyQueue_.size(); }
+  // Changes whenever an object joins, leaves or moves in the hierarchy: what was cached about an
+  // object's ancestors is stale once it changed.
+  std::uint64_t HierarchyEpoch() const { return hierarchyEpoch_; }
+  void NoteHierarchyChange() { ++hierarchyEpoch_; }
 
   // Frame phases, called by the frame loop.
   void RunStarts();
@@ -121,6 +126,7 @@ class Scene {
   void ForEachDelivered(std::uint32_t bit, F&& f);
 
   Time time_;
+  std::uint64_t hierarchyEpoch_ = 0;
   RoutineRunner routines_{time_};
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> lists_[kListCount];

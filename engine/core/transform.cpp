@@ -48,7 +48,8 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
 }
 
 void Transform::MarkDirty() {
-  if (dirty_) return;  // a dirty transform's descendants are dirty already
+  hasRenderPose_ = false;
+  if (dirty_) return;  // a dirty transform's descendants are dirty already (and drawn at their pose)
   dirty_ = true;
   hasChanged_ = true;
   GameObject* go = GetGameObject();
@@ -92,6 +93,42 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat&
   localRotation_ = glm::normalize(q);
   dirty_ = false;
   MarkDirty();
+}
+
+const glm::mat4& Transform::RenderMatrix() const {
+  const Transform* anchor = RenderAnchor();
+  if (!anchor || !anchor->hasRenderPose_) return LocalToWorldMatrix();
+  renderWorld_ = anchor->renderCorrection_ * LocalToWorldMatrix();
+  return renderWorld_;
+}
+
+glm::quat Transform::RenderRotation() const {
+  const Transform* anchor = RenderAnchor();
+  if (anchor && anchor->hasRenderPose_) return glm::quat_cast(glm::mat3(anchor->renderCorrection_)) * Rotation();
+  return Rotation();
+}
+
+void Transform::SetRenderPose(const glm::vec3& p, const glm::quat& q) {
+  const glm::vec3 position = Position();
+  const glm::quat rotation = Rotation();  // both leave the world pose clean, so the next change clears this
+  renderCorrection_ = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(glm::normalize(q) * glm::inverse(rotation)) *
+                      glm::translate(glm::mat4(1.0f), -position);
+  hasRenderPose_ = true;
+  if (!drawnOffPose_) {
+    drawnOffPose_ = true;
+    if (Scene* s = GetGameObject()->GetScene()) s->NoteHierarchyChange();
+  }
+}
+
+const Transform* Transform::RenderAnchor() const {
+  const Scene* s = GetGameObject()->GetScene();
+  if (s && renderAnchorEpoch_ == s->HierarchyEpoch()) return renderAnchor_;
+  const Transform* anchor = nullptr;
+  for (const Transform* t = this; t && !anchor; t = t->Parent())
+    if (t->drawnOffPose_) anchor = t;
+  renderAnchor_ = anchor;
+  renderAnchorEpoch_ = s ? s->HierarchyEpoch() : ~std::uint64_t{0};
+  return anchor;
 }
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {

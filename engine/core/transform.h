@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -66,6 +67,16 @@ class Transform final : public Component {
   Transform* Root() const;
   bool IsChildOf(const Transform* ancestor) const;
 
+  // Drawing. A moving body is drawn between its last two physics steps, so that it moves on every
+  // rendered frame, while its transform keeps the pose of the last step, which gameplay reads. These
+  // give where this transform is drawn (carried along by the nearest ancestor drawn off its pose);
+  // a camera or a label that follows a body on screen reads them too.
+  const glm::mat4& RenderMatrix() const;
+  glm::vec3 RenderPosition() const { return glm::vec3(RenderMatrix()[3]); }
+  glm::quat RenderRotation() const;
+  // Draws this transform (and what it carries) at p, q until its pose or an ancestor's next changes.
+  void SetRenderPose(const glm::vec3& p, const glm::quat& q);
+
   // Set whenever the pose of this transform or of an ancestor changes; cleared by whoever watches.
   bool HasChanged() const { return hasChanged_; }
   void SetHasChanged(bool changed) { hasChanged_ = changed; }
@@ -82,6 +93,8 @@ class Transform final : public Component {
  private:
   void MarkDirty();
   void UpdateWorld() const;
+  // The nearest transform, this one or an ancestor, that was ever drawn off its pose.
+  const Transform* RenderAnchor() const;
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -90,6 +103,12 @@ class Transform final : public Component {
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool dirty_ = true;
   bool hasChanged_ = true;
+  bool hasRenderPose_ = false;           // drawn through renderCorrection_ until the pose next changes
+  bool drawnOffPose_ = false;            // ever had a render pose: carries its descendants' drawing
+  glm::mat4 renderCorrection_{1.0f};     // from the pose to where it is drawn, in world space
+  mutable glm::mat4 renderWorld_{1.0f};  // the last RenderMatrix() that differed from the pose
+  mutable const Transform* renderAnchor_ = nullptr;
+  mutable std::uint64_t renderAnchorEpoch_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

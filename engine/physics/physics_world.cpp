@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
@@ -25,9 +26,11 @@ namespace engine {
 
 namespace {
 
+// Equal but for float rounding (of a pose taken through a parent's frame and back, say).
 bool SamePose(const btTransform& a, const btTransform& b) {
-  return (a.getOrigin() - b.getOrigin()).length2() <= 1e-10f &&
-         std::abs(a.getRotation().dot(b.getRotation())) >= 1.0f - 1e-7f;
+  const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  const btScalar turn = std::min((qa - qb).length2(), (qa + qb).length2());
+  return (a.getOrigin() - b.getOrigin()).length2() <= 1e-10f * (1 + a.getOrigin().length2()) && turn <= 1e-10f;
 }
 
 bool SameScale(const glm::vec3& a, const glm::vec3& b) {
@@ -77,6 +80,15 @@ PhysicsWorld& PhysicsWorld::Attach(Scene& scene, FrameLoop& loop) {
   loop.OnPhysicsStep.Add(Delegate<void(float)>::Lambda(w.impl_->link.get(), 0, [weak](float dt) {
     if (auto link = weak.lock())
       if (link->world) link->world->Step(dt);
+  }));
+  // Drawn between the last two steps: one step behind, so that every frame has both ends.
+  const Time* time = &scene.GetTime();
+  loop.OnPhysicsStepsDone.Add(Delegate<void()>::Lambda(w.impl_->link.get(), 1, [weak, time] {
+    auto link = weak.lock();
+    if (!link || !link->world) return;
+    const double step = time->FixedDeltaTime();
+    const double ahead = time->FrameTimeSinceStart() - time->FixedTime();
+    link->world->impl_->PoseForDrawing(static_cast<float>(std::clamp(ahead / step, 0.0, 1.0)));
   }));
   return w;
 }
@@ -778,6 +790,7 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
 }
 
 void PhysicsWorld::Impl::SyncOut(float) {
+  moved.clear();
   for (std::size_t index = 0; index < records.size(); ++index) {
     SimRecord& r = records[index];
     if (r.kind != SimRecord::Kind::Body || !r.inWorld) continue;
@@ -823,9 +836,23 @@ void PhysicsWorld::Impl::SyncOut(float) {
     }
     const btTransform pose = r.ObjectPose();
     Transform* t = rb.GetTransform();
+    moved.push_back({static_cast<int>(index), &rb, btTransform(ToBt(t->Rotation()), ToBt(t->Position())), pose});
     t->SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     t->SetHasChanged(false);
     r.movedAt = stepCount;
+  }
+}
+
+void PhysicsWorld::Impl::PoseForDrawing(float alpha) {
+  for (const Moved& m : moved) {
+    const SimRecord& r = records[static_cast<std::size_t>(m.record)];
+    if (r.kind != SimRecord::Kind::Body || r.body != m.body || !r.inWorld) continue;
+    Transform* t = m.body->GetTransform();
+    // Moved by the game since the step: drawn where it was put.
+    if (!SamePose(btTransform(ToBt(t->Rotation()), ToBt(t->Position())), m.to)) continue;
+    const btVector3 p = m.from.getOrigin().lerp(m.to.getOrigin(), alpha);
+    const btQuaternion q = m.from.getRotation().slerp(m.to.getRotation(), alpha);
+    t->SetRenderPose(ToGlm(p), ToGlm(q));
   }
 }
 

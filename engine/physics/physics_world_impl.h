@@ -114,6 +114,12 @@ struct PhysicsWorld::Impl {
   struct Link {
     PhysicsWorld* world = nullptr;
   };
+  // A body the last step moved, and the object poses it moved between.
+  struct Moved {
+    int record;
+    Rigidbody* body;
+    btTransform from, to;
+  };
 
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
@@ -152,6 +158,8 @@ struct PhysicsWorld::Impl {
   Collision MakeCollision(int self, int other) const;
   void FillContacts(PendingPair& p, const btPersistentManifold* m) const;
   void ApplyBodySettings(SimRecord& r, bool created);
+  // Poses the bodies the last step moved for drawing, `alpha` of the way from before it to after.
+  void PoseForDrawing(float alpha);
   void WakeStatic(int record);
 
   PhysicsWorld& owner;
@@ -185,6 +193,7 @@ struct PhysicsWorld::Impl {
   std::vector<PendingPair> pending;
   std::vector<PushNormal> pushNormals;
   std::vector<Transform*> clearChanged;
+  std::vector<Moved> moved;
   std::vector<ContactTracker::Entry> exitScratch;
 
   std::shared_ptr<Link> link;

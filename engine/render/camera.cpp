@@ -35,8 +35,9 @@ float Camera::Aspect() const { return Screen::Aspect(); }
 
 glm::mat4 Camera::ViewMatrix() const {
   const Transform* t = GetTransform();
+  // Where the camera is drawn from, should it ride a moving body.
   const glm::mat4 worldToLocal =
-      glm::mat4_cast(glm::inverse(t->Rotation())) * glm::translate(glm::mat4(1.0f), -t->Position());
+      glm::mat4_cast(glm::inverse(t->RenderRotation())) * glm::translate(glm::mat4(1.0f), -t->RenderPosition());
   // Our +z forward becomes GL's -z forward.
   return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * worldToLocal;
 }
@@ -66,11 +67,11 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
   const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView_, 0.1f, 179.0f)) * 0.5f);
   const glm::vec3 local(ndcX * screen.z * tanHalf * Aspect(), ndcY * screen.z * tanHalf, screen.z);
   const Transform* t = GetTransform();
-  return t->Position() + t->Rotation() * local;
+  return t->RenderPosition() + t->RenderRotation() * local;
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
-  const glm::vec3 origin = GetTransform()->Position();
+  const glm::vec3 origin = GetTransform()->RenderPosition();
   const glm::vec3 through = ScreenToWorldPoint(glm::vec3(screen, 1.0f));
   return {origin, glm::normalize(through - origin)};
 }

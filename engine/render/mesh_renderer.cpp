@@ -14,13 +14,13 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
 
 Bounds MeshRenderer::WorldBounds() const {
   if (!mesh_ || mesh_->TriangleCount() == 0) return {};
-  return mesh_->GetBounds().Transformed(GetTransform()->LocalToWorldMatrix());
+  return mesh_->GetBounds().Transformed(GetTransform()->RenderMatrix());
 }
 
 void MeshRenderer::Collect(DrawCollector& out) {
   if (!mesh_) return;
   const Material& m = DrawMaterial(*BuiltinResources::Get().defaultMaterial);
-  const glm::mat4& world = GetTransform()->LocalToWorldMatrix();
+  const glm::mat4& world = GetTransform()->RenderMatrix();
   InstanceData* d = out.Add(*mesh_, m, 1, castShadows_, glm::vec3(world[3]), SortingOrder());
   d->model = world;
   d->color = m.MainColor().ToVec4();

@@ -276,12 +276,16 @@ void ParticleSystem::Collect(DrawCollector& out) {
   const float scale = simulationSpace_ == ParticleSystemSimulationSpace::World ? 1.0f : std::abs(s.x);
   InstanceData* d = out.Add(*BuiltinResources::Get().quad, m, static_cast<std::uint32_t>(particles_.size()), false,
                             WorldBounds().Center(), SortingOrder());
+  // Local particles go where their emitter is drawn, should it ride a moving body.
+  const bool local = simulationSpace_ != ParticleSystemSimulationSpace::World;
+  const glm::mat4 emitter = local ? GetTransform()->RenderMatrix() : glm::mat4(1.0f);
   for (const Particle& p : particles_) {
     const float life = p.age / p.lifetime;
     const float size = p.size * scale * (sizeOverLifetime_.Empty() ? 1.0f : sizeOverLifetime_.Evaluate(life));
     const Color c = p.color;
     const Color over = colorOverLifetime_.Evaluate(life);
-    d->model = glm::translate(glm::mat4(1.0f), ToWorld(p.position)) * facing *
+    const glm::vec3 at = local ? glm::vec3(emitter * glm::vec4(p.position, 1.0f)) : p.position;
+    d->model = glm::translate(glm::mat4(1.0f), at) * facing *
                glm::rotate(glm::mat4(1.0f), glm::radians(p.rotation), glm::vec3(0, 0, 1)) *
                glm::scale(glm::mat4(1.0f), glm::vec3(size, size, 1));
     d->color = tint * glm::vec4(c.r * over.r, c.g * over.g, c.b * over.b, c.a * over.a);

@@ -112,14 +112,14 @@ void SceneRenderer::BuildCamera(const Camera& camera, glm::ivec2 size) {
 
   CameraPass pass;
   pass.viewProjection = viewProjection;
-  pass.position = ct->Position();
+  pass.position = ct->RenderPosition();
   pass.clearColor = camera.BackgroundColor().ToVec4();
   pass.clearColorBuffer = camera.ClearFlags() == CameraClearFlags::SolidColor;
   pass.clearDepth = camera.ClearFlags() != CameraClearFlags::Nothing;
   pass.light = CurrentLight();
   pass.firstCommand = static_cast<std::uint32_t>(frame_.commands.size());
 
-  collector_.Begin({pass.position, ct->Rotation(), viewProjection});
+  collector_.Begin({pass.position, ct->RenderRotation(), viewProjection});
   for (Renderer* r : renderers_) {
     const Bounds b = r->WorldBounds();
     if (b.Empty()) continue;

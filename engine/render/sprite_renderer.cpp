@@ -21,7 +21,7 @@ Bounds SpriteRenderer::WorldBounds() const {
   const Transform* t = GetTransform();
   const glm::vec3 s = t->LossyScale();
   const float r = 0.5f * glm::length(glm::vec2(size_.x * s.x, size_.y * s.y));
-  return Bounds::FromCenterExtents(t->Position(), glm::vec3(r));
+  return Bounds::FromCenterExtents(t->RenderPosition(), glm::vec3(r));
 }
 
 const Material& SpriteRenderer::SpriteMaterial() {
@@ -40,15 +40,17 @@ const Material& SpriteRenderer::SpriteMaterial() {
 void SpriteRenderer::Collect(DrawCollector& out) {
   const Material& m = SpriteMaterial();
   const Transform* t = GetTransform();
+  const glm::mat4& world = t->RenderMatrix();
+  const glm::vec3 position(world[3]);
   glm::mat4 model;
   if (billboard_) {
     const glm::vec3 s = t->LossyScale();
-    model = glm::translate(glm::mat4(1.0f), t->Position()) * glm::mat4_cast(out.View().rotation) *
+    model = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(out.View().rotation) *
             glm::scale(glm::mat4(1.0f), glm::vec3(size_.x * s.x, size_.y * s.y, 1.0f));
   } else {
-    model = t->LocalToWorldMatrix() * glm::scale(glm::mat4(1.0f), glm::vec3(size_, 1.0f));
+    model = world * glm::scale(glm::mat4(1.0f), glm::vec3(size_, 1.0f));
   }
-  InstanceData* d = out.Add(*BuiltinResources::Get().quad, m, 1, castShadows_, t->Position(), SortingOrder());
+  InstanceData* d = out.Add(*BuiltinResources::Get().quad, m, 1, castShadows_, position, SortingOrder());
   d->model = model;
   d->color = m.MainColor().ToVec4() * color_.ToVec4();
 }

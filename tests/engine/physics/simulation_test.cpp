@@ -300,6 +300,56 @@ TEST_F(SimulationTest, MovingAStaticColliderOrTeleportingABodyTakesEffectNextSte
   EXPECT_NEAR(shape->GetTransform()->Position().y, -2.5f, 0.02f);
 }
 
+// At 60 frames a second over 50 steps a second, one frame in six runs no step. Bodies moving at a
+// constant speed, by velocity or by MovePosition, and what they carry are still drawn a little
+// further on every frame, while gameplay reads the pose of the last step.
+TEST_F(SimulationTest, MovingBodiesAreDrawnFurtherOnEveryFrame) {
+  constexpr float kSpeed = 3;
+  GameObject* ball = scene.CreateGameObject("Ball");
+  ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  Rigidbody* rolling = ball->AddComponent<Rigidbody>();
+  rolling->SetUseGravity(false);
+  rolling->SetVelocity({kSpeed, 0, 0});
+  Rigidbody* running = Character("Runner", {0, 0, 4});
+  auto* runner = running->GetGameObject()->AddComponent<Runner>();
+  runner->body = running;
+  runner->velocity = {kSpeed, 0, 0};
+  GameObject* hat = scene.CreateGameObject("Hat", running->GetTransform());
+  hat->GetTransform()->SetLocalPosition({0, 2.2f, 0});
+
+  HeadlessDriver display(loop, 1.0f / 60);
+  display.Run(3);
+  const Rigidbody* bodies[] = {rolling, running};
+  float last[] = {ball->GetTransform()->RenderPosition().x, running->GetTransform()->RenderPosition().x};
+  int framesWithoutStep = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    const std::int64_t steps = world->StepCount();
+    display.Run(1);
+    framesWithoutStep += world->StepCount() == steps;
+    for (int b = 0; b < 2; ++b) {
+      SCOPED_TRACE(testing::Message() << bodies[b]->GetGameObject()->Name() << ", frame " << frame);
+      const Transform* t = bodies[b]->GetTransform();
+      const float drawn = t->RenderPosition().x;
+      EXPECT_NEAR(drawn - last[b], kSpeed / 60, 0.05f * kSpeed / 60);
+      last[b] = drawn;
+      // Gameplay sees the last step, which the drawing trails by less than a step.
+      EXPECT_EQ(t->Position(), bodies[b]->Position());
+      EXPECT_GE(t->Position().x - drawn, -1e-4f);
+      EXPECT_LE(t->Position().x - drawn, kSpeed * kStep + 1e-4f);
+    }
+    EXPECT_LT(glm::distance(hat->GetTransform()->RenderPosition(),
+                            running->GetTransform()->RenderPosition() + glm::vec3(0, 2.2f, 0)),
+              1e-4f);
+  }
+  EXPECT_EQ(framesWithoutStep, 10);
+
+  // A teleport is drawn where it lands, not slid to along the old path.
+  ball->GetTransform()->SetPosition({-5, 0, 0});
+  display.Run(1);
+  EXPECT_GE(ball->GetTransform()->RenderPosition().x, -5.0f - 1e-4f);
+  EXPECT_LE(ball->GetTransform()->RenderPosition().x, -5.0f + kSpeed * kStep + 1e-4f);
+}
+
 TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {
   struct Case {
     const char* name;

@@ -129,6 +129,34 @@ TEST_F(SceneRendererTest, CullsDisabledAndOutOfViewRenderers) {
   EXPECT_EQ(glm::vec3(f.instances[0].model[3]), glm::vec3(0, 0, 5));
 }
 
+// A body drawn between two physics steps is drawn at its render pose, and so is what it carries;
+// its pose changing again (a teleport, the next step) draws it there.
+TEST_F(SceneRendererTest, DrawsAtRenderPosesUntilThePoseChanges) {
+  MeshRenderer* body = Add({0, 0, 5}, box_, toon_);
+  GameObject* hat = scene().CreateGameObject("Hat", body->GetTransform());
+  hat->GetTransform()->SetLocalPosition({0, 1, 0});
+  auto* hatRenderer = hat->AddComponent<MeshRenderer>();
+  hatRenderer->SetMesh(box_);
+  hatRenderer->SetSharedMaterial(toon_);
+  Transform* t = body->GetTransform();
+  t->SetRenderPose({0.5f, 0, 5}, Transform::Euler({0, 90, 0}));
+  EXPECT_EQ(t->Position(), glm::vec3(0, 0, 5)) << "the pose stays";
+  const RenderFrame& f = Build();
+  const InstanceData drawn = At(f, {0.5f, 0, 5});
+  EXPECT_NEAR(drawn.model[0].z, -1.0f, 1e-5f) << "turned as the render pose says";
+  At(f, {0.5f, 1, 5});
+  t->SetPosition({0, 0, 6});
+  const RenderFrame& g = Build();
+  At(g, {0, 0, 6});
+  At(g, {0, 1, 6});
+  // What leaves the body no longer rides its render pose.
+  t->SetRenderPose({0.5f, 0, 6}, glm::quat(1, 0, 0, 0));
+  hat->GetTransform()->SetParent(nullptr);
+  const RenderFrame& h = Build();
+  At(h, {0.5f, 0, 6});
+  At(h, {0, 1, 6});
+}
+
 TEST_F(SceneRendererTest, TransparentThingsDrawAfterOpaqueOnesBackToFrontUnlessOrdered) {
   auto glass = std::make_shared<Material>(Shader::Find("Transparent"));
   auto tinted = glass->Clone("Tinted");

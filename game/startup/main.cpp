@@ -10,6 +10,8 @@
 #include "engine/app/command_line.h"
 #include "engine/app/platform_options.h"
 #include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs_store.h"
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
                 std::string("where preferences are kept (default $") + engine::kDataDirectoryVariable +
                     ", else $XDG_DATA_HOME/ingot or ~/.local/share/ingot)");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content beside the executable)");
+  cli.AddOption("plugin-host", "HOST",
+                "where the native plugin classes run: desktop (in the process, the default) or jvm (a Java VM in "
+                "the process)");
   if (!cli.Parse(argc, argv)) {
     std::fprintf(stderr, "ingot: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
     return 2;
@@ -65,7 +70,8 @@ int main(int argc, char** argv) {
   engine::RegisterRenderAssetLoaders(content);
   engine::RegisterUiAssetLoaders(content);
   content.SetAsCurrent();
-  engine::PrefsStore prefs(engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or("")) / "prefs.json");
+  const std::filesystem::path dataDirectory = engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or(""));
+  engine::PrefsStore prefs(dataDirectory / "prefs.json");
   prefs.Load();
   prefs.SetAsCurrent();
 
@@ -73,6 +79,19 @@ int main(int argc, char** argv) {
   auto platform = engine::CreatePlatform(*options);
   if (!platform) return 1;
   engine::Application app(std::move(platform));
+
+  engine::PluginHost::Options plugin;
+  plugin.kind = cli.Value("plugin-host").value_or("desktop");
+  plugin.settings.dataDirectory = dataDirectory;
+  plugin.settings.applicationVersion = app.Version();
+  if (std::string why; !plugin.settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why))
+    engine::Log::Error("plugin settings: " + why);
+  auto pluginHost = engine::PluginHost::Create(&app, plugin, &error);
+  if (!pluginHost) {
+    std::fprintf(stderr, "ingot: %s\n", error.c_str());
+    return 2;
+  }
+  engine::Log::Info(pluginHost->Description());
   engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
   if (!game::StartScene::Load(app.GetScene(), content)) return 1;
   return app.Run(frames ? *frames : -1);

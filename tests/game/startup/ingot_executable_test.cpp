@@ -37,20 +37,52 @@ std::unique_ptr<engine::PrefsStore> Stored(const fs::path& dir) {
   return store;
 }
 
+// The analytics log of a run has its consent and start, in that order.
+bool AnalyticsStarted(const fs::path& dir) {
+  const auto log = engine::ReadFileText(dir / "analytics.jsonl");
+  if (!log) return false;
+  const auto consent = log->find("\"event\":\"consent\",\"granted\":true");
+  const auto start = log->find("\"event\":\"start\"");
+  return consent != std::string::npos && start != std::string::npos && consent < start;
+}
+
 TEST(IngotExecutableTest, HelpListsTheFlags) {
   const Outcome run = Ingot("--help");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* flag : {"--headless", "--frames N", "--delta SECONDS", "--data-dir DIR", "--content DIR"})
+  for (const char* flag :
+       {"--headless", "--frames N", "--delta SECONDS", "--data-dir DIR", "--content DIR", "--plugin-host HOST"})
     EXPECT_NE(run.output.find(flag), std::string::npos) << flag << " in:\n" << run.output;
   EXPECT_EQ(Ingot("--frames").exitCode, 2);
   EXPECT_EQ(Ingot("--no-such-flag").exitCode, 2);
+  const Outcome unknownHost = Ingot("--headless --frames 1 --plugin-host phone");
+  EXPECT_EQ(unknownHost.exitCode, 2);
+  EXPECT_NE(unknownHost.output.find("unknown plugin host \"phone\" (desktop or jvm)"), std::string::npos);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The JVM does not run under the sanitizers, so this one runs in the plain builds only.
+TEST(IngotExecutableTest, StartUpReachesTheJavaPluginClassesInAJvm) {
+  engine::test::TempDir dir;
+  const Outcome run = Ingot("--plugin-host jvm --headless --frames 300 --data-dir " + dir.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line :
+       {"plugin host: jvm (", "java: KxActivity.KxActivitySetDebugEnable",
+        "java: KxAppsflyerManager.KxAppsflyerSetUserConsent", "java: KxAppsflyerManager.KxAppsflyerInit"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << " in:\n" << run.output;
+  EXPECT_LT(run.output.find("KxAppsflyerSetUserConsent"), run.output.find("KxAppsflyerInit"));
+  EXPECT_TRUE(AnalyticsStarted(dir.Path())) << run.output;
+  EXPECT_EQ(run.output.find("ingot-desktop-dev-key"), std::string::npos) << "the key is never logged";
+  auto stored = Stored(dir.Path());
+  EXPECT_EQ(stored->GetInt("is_first_launch", 1), 0) << "the run ended as a desktop one does";
+}
+#endif
 
 TEST(IngotExecutableTest, ARunStoresItsVersionAndEndsTheFirstLaunchAndTheNextRunReadsIt) {
   engine::test::TempDir dir;
   const Outcome first = Ingot("--headless --frames 600 --data-dir " + dir.Path().string());
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find("KxAppsflyerInit"), std::string::npos) << "start-up reached its end:\n" << first.output;
+  EXPECT_NE(first.output.find("plugin host: desktop"), std::string::npos) << first.output;
+  EXPECT_TRUE(AnalyticsStarted(dir.Path())) << "start-up reached its end:\n" << first.output;
   {
     auto stored = Stored(dir.Path());
     EXPECT_EQ(stored->GetString("application_version"), "0.1.0");

@@ -62,9 +62,10 @@ class PrefsStore {
   float GetFloat(std::string_view key, float defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
-  std::size_t Count() const { return values_.size(); }
-
   using Value = std::variant<std::int32_t, float, std::string>;
+
+  std::size_t Count() const { return values_.size(); }
+  const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
 
  private:
   void Set(std::string_view key, Value value);

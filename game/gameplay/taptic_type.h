@@ -1,9 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-
-#include "engine/core/enum_names.h"
 
 namespace game {
 
@@ -16,15 +13,5 @@ enum class TapticType : std::int32_t {
   AdditionalBallCollision = 4,
   LevelComplete = 5,
 };
-
-constexpr auto EnumEntries(TapticType) {
-  using E = engine::EnumEntry<TapticType>;
-  return std::array{E{"None", TapticType::None},
-                    E{"Jump", TapticType::Jump},
-                    E{"ObstacleCollision", TapticType::ObstacleCollision},
-                    E{"AdditionalBallsAnnouncer", TapticType::AdditionalBallsAnnouncer},
-                    E{"AdditionalBallCollision", TapticType::AdditionalBallCollision},
-                    E{"LevelComplete", TapticType::LevelComplete}};
-}
 
 }  // namespace game

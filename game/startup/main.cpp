@@ -13,15 +13,17 @@
 #include "engine/app/platform_options.h"
 #include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/sdl_audio_output.h"
 #include "engine/core/enum_names.h"
-#include "engine/core/random.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
+#include "game/audio/sound_manager.h"
 #include "game/progression/match_options.h"
 #include "game/startup/frame_recorder.h"
 #include "game/startup/game_types.h"
@@ -149,6 +151,19 @@ int main(int argc, char** argv) {
     }
     recorder->RecordSequence(*dir, static_cast<int>(cli.IntValue("record-every").value_or(4)),
                              cli.IntValue("record-from").value_or(1));
+  }
+  // Sound only where someone listens: in a window. Declared after the application, so it closes first.
+  std::unique_ptr<engine::SdlAudioOutput> audio;
+  std::unique_ptr<game::SoundManager> sounds;
+  if (drawing && std::string_view(drawing->ModeName()) == "window") {
+    std::string why;
+    audio = engine::SdlAudioOutput::Open(&why);
+    if (audio) {
+      sounds = std::make_unique<game::SoundManager>(*audio, content.StreamingAssetsPath());
+      app.OnPause += engine::Delegate<void(bool)>::Bind<&game::SoundManager::Application_OnPause>(sounds.get());
+    } else {
+      std::printf("ingot: no audio device here (%s), so the game plays without sound.\n", why.c_str());
+    }
   }
   std::fflush(stdout);
   if (!game::StartScene::Load(app.GetScene(), content)) return 1;

@@ -330,10 +330,14 @@ std::string DesktopGamesService::ScoresJson(std::string_view leaderboardId, int 
   return list.dump();
 }
 
-std::string DesktopGamesService::LoadSavedGame() const {
+std::optional<std::string> DesktopGamesService::LoadSavedGame() const {
+  std::error_code ec;
+  if (!fs::exists(SavedGamePath(), ec)) return ec ? std::nullopt : std::optional<std::string>("{}");
   std::ifstream in(SavedGamePath(), std::ios::binary);
-  if (!in) return "";
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  if (!in) return std::nullopt;
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 bool DesktopGamesService::SaveSavedGame(std::string_view text, std::string* error) {

@@ -96,8 +96,8 @@ class DesktopGamesService {
   std::string ScoresJson(std::string_view leaderboardId, int query, int timeSpan, int rowCount,
                          std::int64_t nowMillis = 0) const;
 
-  // The saved game's text; "" when there is none.
-  std::string LoadSavedGame() const;
+  // The saved game's text: "{}" while nothing was saved yet, none when it cannot be read.
+  std::optional<std::string> LoadSavedGame() const;
   bool SaveSavedGame(std::string_view text, std::string* error = nullptr);
   void DeleteSavedGame();
   std::filesystem::path SavedGamePath() const { return directory_ / "saved_game.json"; }

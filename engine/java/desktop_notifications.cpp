@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/iso8601.h"
 #include "engine/core/log.h"
 #include "engine/prefs/atomic_file.h"
 
@@ -24,54 +24,12 @@ std::int64_t ClockMillis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 }  // namespace
 
 std::optional<std::int64_t> DesktopNotifications::ParseFireDate(std::string_view text) {
   if (!text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos)
     return std::stoll(std::string(text));
-  // YYYY-MM-DDThh:mm:ss[.fff](Z|+hh:mm|-hh:mm)
-  int y, mo, d, h, mi, s;
-  int consumed = 0;
-  const std::string t(text);
-  if (std::sscanf(t.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &consumed) != 6 || consumed != 19)
-    return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
-  std::string_view rest = text.substr(19);
-  std::int64_t millis = 0;
-  if (rest.starts_with('.')) {
-    std::size_t n = 1;
-    int digits = 0;
-    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') {
-      if (digits < 3) millis = millis * 10 + (rest[n] - '0');
-      ++digits;
-      ++n;
-    }
-    if (digits == 0) return std::nullopt;
-    for (int k = digits; k < 3; ++k) millis *= 10;
-    rest.remove_prefix(n);
-  }
-  std::int64_t offsetMinutes = 0;
-  if (rest == "Z") {
-  } else if (rest.size() == 6 && (rest[0] == '+' || rest[0] == '-') && rest[3] == ':') {
-    int oh, om;
-    if (std::sscanf(std::string(rest.substr(1)).c_str(), "%2d:%2d", &oh, &om) != 2 || oh > 23 || om > 59)
-      return std::nullopt;
-    offsetMinutes = (rest[0] == '-' ? -1 : 1) * (oh * 60 + om);
-  } else {
-    return std::nullopt;  // a date without its offset is no moment
-  }
-  const std::int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
-  return ((days * 24 + h) * 60 + mi - offsetMinutes) * 60000 + s * 1000LL + millis;
+  return Iso8601::ParseMillis(text);
 }
 
 DesktopNotifications::DesktopNotifications(fs::path dataDirectory, Deliver deliver, std::int64_t startMillis)

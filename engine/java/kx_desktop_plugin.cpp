@@ -336,7 +336,8 @@ void KxDesktopPlugin::RegisterSavedGames(DesktopHost& host) {
   });
   host.AddMethod(kSavedGamesClass, "KxSavedGamesGPGSLoadGameProgress", Descriptor({}), [this](auto) {
     savedGamesWorker_.Post([this] {
-      const std::string text = games_.IsSignedIn() ? games_.LoadSavedGame() : std::string();
+      // "" is the plugin's "nothing could be loaded"; a game never saved loads as "{}".
+      const std::string text = games_.IsSignedIn() ? games_.LoadSavedGame().value_or("") : std::string();
       std::shared_ptr<JavaProxy> callback;
       {
         std::lock_guard lock(savedGamesMutex_);

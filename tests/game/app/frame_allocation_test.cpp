@@ -24,7 +24,9 @@ TEST(FrameAllocationTest, RunningFramesAllocatesNothing) {
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   Busy busy;
   Updater::Instance()->Register(&busy);
-  for (int i = 0; i < 10; ++i) app.RunFrame();  // the deferred start-up work settles
+  // The deferred start-up work settles, and the splash shown at start has gone.
+  for (int i = 0; i < 10 || (app.GetScene().Find("KxSplashScreen") && i < 600); ++i) app.RunFrame();
+  ASSERT_EQ(app.GetScene().Find("KxSplashScreen"), nullptr);
 
   const long before = engine::test::AllocationCount();
   for (int i = 0; i < 300; ++i) app.RunFrame();

@@ -70,8 +70,8 @@ std::string Iso8601::Format(std::int64_t unixMillis, int offsetMinutes, bool wit
   const std::int64_t rest = wall - days * kDayMillis;
   std::int64_t y, m, d;
   CivilFromDays(days, y, m, d);
-  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", y, m, d, rest / 3'600'000,
-                                rest / 60'000 % 60, rest / 1000 % 60);
+  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", y, m, d, rest / 3'600'000, rest / 60'000 % 60,
+                                rest / 1000 % 60);
   if (withMillis) out += fmt::format(".{:03}", rest % 1000);
   if (offsetMinutes == 0 && zulu) return out + "Z";
   const int a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;

@@ -12,7 +12,6 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/atomic_file.h"
-#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -59,7 +58,8 @@ std::string DesktopAnalytics::UserId() {
   userId_ = NewInstallationId();
   // Written whole or not at all, so a crash never leaves half an id.
   std::string why;
-  if (!WriteFileAtomically(file, userId_ + "\n", &why)) Log::Warning("analytics: the installation id is not stored: " + why);
+  if (!WriteFileAtomically(file, userId_ + "\n", &why))
+    Log::Warning("analytics: the installation id is not stored: " + why);
   return userId_;
 }
 

@@ -46,11 +46,15 @@ template <class T>
 bool Optional(const json& object, const char* key, T& out, const std::string& at, std::string* error) {
   if (!object.contains(key)) return true;
   const json& v = object[key];
-  const bool fits = std::is_same_v<T, std::string>  ? v.is_string()
-                    : std::is_same_v<T, bool>       ? v.is_boolean()
-                                                    : v.is_number_integer();
+  const bool fits = std::is_same_v<T, std::string> ? v.is_string()
+                    : std::is_same_v<T, bool>      ? v.is_boolean()
+                                                   : v.is_number_integer();
   if (!fits) {
-    if (error) *error = at + "/" + key + ": not a " + (std::is_same_v<T, std::string> ? "string" : std::is_same_v<T, bool> ? "boolean" : "whole number");
+    if (error)
+      *error = at + "/" + key + ": not a " +
+               (std::is_same_v<T, std::string> ? "string"
+                : std::is_same_v<T, bool>      ? "boolean"
+                                               : "whole number");
     return false;
   }
   out = v.get<T>();
@@ -200,8 +204,8 @@ std::string DesktopGamesService::DisplayName() const {
 std::string DesktopGamesService::PlayerJson() const {
   if (!IsSignedIn()) return "";
   const std::string name = DisplayName();
-  return json{{"id", definition_.playerId},       {"name", name},           {"displayName", name},
-              {"title", "Local player"},          {"iconImageUri", ""},     {"hiResImageUri", ""}}
+  return json{{"id", definition_.playerId}, {"name", name},       {"displayName", name},
+              {"title", "Local player"},    {"iconImageUri", ""}, {"hiResImageUri", ""}}
       .dump();
 }
 

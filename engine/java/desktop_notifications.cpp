@@ -114,7 +114,8 @@ bool DesktopNotifications::Schedule(Notification notification) {
     return false;
   }
   std::lock_guard lock(mutex_);
-  std::erase_if(scheduled_, [&](const Notification& n) { return n.key == notification.key && n.id == notification.id; });
+  std::erase_if(scheduled_,
+                [&](const Notification& n) { return n.key == notification.key && n.id == notification.id; });
   scheduled_.push_back(std::move(notification));
   Store();
   return true;

@@ -205,7 +205,6 @@ void KxDesktopPlugin::RegisterActivity(DesktopHost& host) {
                  });
   host.AddMethod(kAppsflyerClass, "KxAppsflyerGetUserID", Descriptor({}, K::String),
                  [this](auto) { return JavaValue(analytics_.UserId()); });
-
 }
 
 void KxDesktopPlugin::RegisterDevices(DesktopHost& host) {
@@ -252,11 +251,10 @@ void KxDesktopPlugin::RegisterGames(DesktopHost& host) {
     Call(a[1].AsProxy(), {JavaValue(games_.Unlock(a[0].AsString()))});
     return JavaValue();
   });
-  host.AddMethod(kSocialClass, "KxSocialGPGSSubmitScore", Descriptor({K::Long, K::String, K::Proxy}),
-                 [this](auto a) {
-                   Call(a[2].AsProxy(), {JavaValue(games_.SubmitScore(a[1].AsString(), a[0].AsLong()))});
-                   return JavaValue();
-                 });
+  host.AddMethod(kSocialClass, "KxSocialGPGSSubmitScore", Descriptor({K::Long, K::String, K::Proxy}), [this](auto a) {
+    Call(a[2].AsProxy(), {JavaValue(games_.SubmitScore(a[1].AsString(), a[0].AsLong()))});
+    return JavaValue();
+  });
   host.AddMethod(kSocialClass, "KxSocialGPGSLoadScores", Descriptor({K::String, K::Int, K::Int, K::Int, K::Proxy}),
                  [this](auto a) {
                    Call(a[4].AsProxy(),
@@ -312,14 +310,14 @@ void KxDesktopPlugin::ShowLeaderboards() {
       auto best = games_.Best(board.id, span);
       return best ? std::to_string(best->score) : std::string("\u2013");
     };
-    p.rows.push_back({board.title.empty() ? board.id : board.title,
-                      "Today " + text(DesktopGamesService::Daily) + "  \u00b7  This week " +
-                          text(DesktopGamesService::Weekly),
-                      text(DesktopGamesService::AllTime), !games_.Best(board.id, DesktopGamesService::AllTime)});
+    p.rows.push_back(
+        {board.title.empty() ? board.id : board.title,
+         "Today " + text(DesktopGamesService::Daily) + "  \u00b7  This week " + text(DesktopGamesService::Weekly),
+         text(DesktopGamesService::AllTime), !games_.Best(board.id, DesktopGamesService::AllTime)});
   }
   p.message = !games_.IsSignedIn() ? "Sign in to see your scores."
-              : p.rows.empty()      ? "This game has no leaderboards."
-                                    : games_.DisplayName() + ", your best:";
+              : p.rows.empty()     ? "This game has no leaderboards."
+                                   : games_.DisplayName() + ", your best:";
   p.labels[SystemOverlay::Positive] = "Close";
   overlay_.ShowPopup(std::move(p));
 }

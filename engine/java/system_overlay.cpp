@@ -44,7 +44,7 @@ constexpr float kButtonHeight = 116;
 constexpr float kButtonGap = 20;
 constexpr int kCornerPixels = 24;
 constexpr float kRowHeight = 112;
-constexpr float kBannerHeight = 200;
+constexpr float kBannerHeight = 224;
 constexpr float kBannerSlide = 0.3f;
 constexpr Color kBannerBack{0.99f, 0.99f, 1.0f, 0.97f};
 constexpr Color kIcon{0.95f, 0.71f, 0.19f, 1};

@@ -20,9 +20,10 @@ void GameServices::Start() {
 
 void GameServices::Unlock(const std::string& achievementId) {
   if (achievementId.empty()) return;
-  KxSocialGPGS::Instance()->ReportProgress(achievementId, 100.0, engine::Delegate<void(bool)>([achievementId](bool ok) {
-    if (!ok) CustomDebug::LogWarning("GameServices: " + achievementId + " was not unlocked");
-  }));
+  KxSocialGPGS::Instance()->ReportProgress(
+      achievementId, 100.0, engine::Delegate<void(bool)>([achievementId](bool ok) {
+        if (!ok) CustomDebug::LogWarning("GameServices: " + achievementId + " was not unlocked");
+      }));
 }
 
 void GameServices::ReportMatch(const MatchReport& report) {

@@ -15,9 +15,9 @@ class GameServices {
  public:
   struct MatchReport {
     bool victory = false;
-    std::int32_t barsStored = 0;   // by the player, lying on the base at the end
-    std::int32_t mostCarried = 0;  // the player's largest stack during the match
-    bool stole = false;            // the player stole at least once
+    std::int32_t barsStored = 0;    // by the player, lying on the base at the end
+    std::int32_t mostCarried = 0;   // the player's largest stack during the match
+    bool stole = false;             // the player stole at least once
     std::int32_t levelsPlayed = 0;  // matches finished so far, this one included
   };
 

@@ -17,7 +17,7 @@ class GameServicesSettings final : public ScriptableSingleton<GameServicesSettin
   std::string firstStealAchievement;
   std::string levelsPlayedAchievement;
   std::string mostBarsStoredLeaderboard;
-  std::int32_t fullStackBars = 20;     // carried at once
+  std::int32_t fullStackBars = 20;      // carried at once
   std::int32_t levelsPlayedCount = 10;  // matches finished
 
   static void Describe(engine::TypeBuilder<GameServicesSettings>& t) {

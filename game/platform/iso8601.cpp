@@ -17,11 +17,11 @@ std::string Iso8601::Utc(const DateTime& moment) {
 
 std::string Iso8601::WithOffset(const DateTime& moment) {
   const DateTime utc = moment.ToUniversalTime();
-  const int offset = moment.Kind() == DateTimeKind::Utc
-                         ? 0
-                         : static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(
-                                                DateTime::LocalOffsetAtUtc(utc.Ticks()))
-                                                .count());
+  const int offset =
+      moment.Kind() == DateTimeKind::Utc
+          ? 0
+          : static_cast<int>(
+                std::chrono::duration_cast<std::chrono::minutes>(DateTime::LocalOffsetAtUtc(utc.Ticks())).count());
   return engine::Iso8601::Format(UnixMillis(utc), offset, false, moment.Kind() == DateTimeKind::Utc);
 }
 

@@ -19,8 +19,8 @@ bool KxLocalUserGPGS::underage() const { return classLocalUser->CallStatic<bool>
 
 void KxLocalUserGPGS::Authenticate(engine::Delegate<void(bool)> callback) {
   classLocalUser->CallStatic(METHOD_AUTHENTICATE,
-                              {KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void(bool)>(
-                                  [callback](bool success) { Instance()->OnAuthenticated(success, callback); }))});
+                             {KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void(bool)>(
+                                 [callback](bool success) { Instance()->OnAuthenticated(success, callback); }))});
 }
 
 void KxLocalUserGPGS::Authenticate(engine::Delegate<void(bool, const std::string&)> callback) {

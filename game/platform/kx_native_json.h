@@ -27,7 +27,7 @@ void Read(const nlohmann::json& object, const char* key, T& field) {
     if (v.is_number_unsigned()) {
       const std::uint64_t u = v.get<std::uint64_t>();
       field = u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max()
-                                                                             : static_cast<T>(u);
+                                                                            : static_cast<T>(u);
     } else if (v.is_number_integer()) {
       const std::int64_t i = v.get<std::int64_t>();
       field = i < std::numeric_limits<T>::min()   ? std::numeric_limits<T>::min()

@@ -34,8 +34,9 @@ std::optional<std::vector<KxNativeScore>> KxNativeScore::ListFromJson(std::strin
 }
 
 std::string KxNativeScore::ToString() const {
-  return fmt::format("[KxNativeScore] score = {0}, timestampMillis = {1}, displayScore = {2}, playerId = {3}, rank = {4}",
-                     score, timestampMillis, displayScore, playerId, rank);
+  return fmt::format(
+      "[KxNativeScore] score = {0}, timestampMillis = {1}, displayScore = {2}, playerId = {3}, rank = {4}", score,
+      timestampMillis, displayScore, playerId, rank);
 }
 
 }  // namespace game

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "game/platform/kx_notification_settings.h"
 #include "game/platform/iso8601.h"
+#include "game/platform/kx_notification_settings.h"
 
 namespace game {
 
@@ -60,11 +60,12 @@ bool KxNotificationManager::Schedule(std::string_view key, std::string_view id, 
   }
   // The look comes from the settings; without Init it would go out transparent and nameless.
   if (!initialized) Init();
-  plugin->CallStatic(MethodScheduleLocalNotification,
-                     {key, id, NameValue(notificationIconTextureName), NameValue(viewIconTextureName),
-                      NameValue(viewBackgroundTextureName), title, titleColor.Get(), description,
-                      descriptionColor.Get(), Iso8601::WithOffset(fireDate), daysRepeat,
-                      factory.empty() ? engine::JavaValue::Null(engine::JavaKind::String) : engine::JavaValue(factory)});
+  plugin->CallStatic(
+      MethodScheduleLocalNotification,
+      {key, id, NameValue(notificationIconTextureName), NameValue(viewIconTextureName),
+       NameValue(viewBackgroundTextureName), title, titleColor.Get(), description, descriptionColor.Get(),
+       Iso8601::WithOffset(fireDate), daysRepeat,
+       factory.empty() ? engine::JavaValue::Null(engine::JavaKind::String) : engine::JavaValue(factory)});
   return true;
 }
 

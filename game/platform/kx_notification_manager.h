@@ -21,13 +21,14 @@ class KxNotificationManager {
  public:
   static constexpr const char* MethodInit = "KxNotificationInit";
   static constexpr const char* MethodScheduleLocalNotification = "KxNotificationScheduleLocalNotification";
-  static constexpr const char* MethodCancelAllLocalNotificationWithKey = "KxNotificationCancelAllLocalNotificationWithKey";
+  static constexpr const char* MethodCancelAllLocalNotificationWithKey =
+      "KxNotificationCancelAllLocalNotificationWithKey";
 
   static void Init();
   // False when refused.
   static bool ScheduleLocalNotification(std::string_view notificationKey, std::string_view notificationId,
-                                        std::string_view title, std::string_view description,
-                                        const DateTime& fireDate, std::int32_t daysRepeat = 1);
+                                        std::string_view title, std::string_view description, const DateTime& fireDate,
+                                        std::int32_t daysRepeat = 1);
   static bool ScheduleLocalNotification(const Modules::LocalNotifications::NotificationData& data);
   static void CancelAllLocalNotification(std::string_view notificationKey);
 
@@ -35,9 +36,8 @@ class KxNotificationManager {
   static std::int32_t ColorInt(const engine::Color& color);
 
  private:
-  static bool Schedule(std::string_view key, std::string_view id, std::string_view title,
-                       std::string_view description, const DateTime& fireDate, std::int32_t daysRepeat,
-                       std::string_view factory);
+  static bool Schedule(std::string_view key, std::string_view id, std::string_view title, std::string_view description,
+                       const DateTime& fireDate, std::int32_t daysRepeat, std::string_view factory);
 
   static ClassValue<KxJavaClass> plugin;
   static ClassValue<bool> initialized;

@@ -99,10 +99,9 @@ void KxSocialGPGS::LoadScores(const std::string& leaderboardID, KxLeaderboardTyp
     for (const KxNativeScore& r : records) rows.emplace_back(leaderboardID, r);
     callback(&rows);
   });
-  SocialPlugin::CallStatic(METHOD_LOAD_SCORES,
-                           {leaderboardID, static_cast<std::int32_t>(type),
-                            static_cast<std::int32_t>(TimeSpanOf(timeScope)), rowCount,
-                            KxAndroidJavaCallback::ProxyCallback(std::move(handler))});
+  SocialPlugin::CallStatic(METHOD_LOAD_SCORES, {leaderboardID, static_cast<std::int32_t>(type),
+                                                static_cast<std::int32_t>(TimeSpanOf(timeScope)), rowCount,
+                                                KxAndroidJavaCallback::ProxyCallback(std::move(handler))});
 }
 
 void KxSocialGPGS::LoadScores(const std::string& leaderboardID, ScoresCallback callback) {

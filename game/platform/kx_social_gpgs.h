@@ -73,7 +73,8 @@ class KxSocialGPGS final : public ISocialPlatform {
   std::shared_ptr<KxLeaderboardGPGS> CreateLeaderboard() override;
   KxLocalUserGPGS* localUser() override { return KxLocalUserGPGS::Instance(); }
   // Players are not looked up on this service: the list is empty.
-  void LoadUsers(const std::vector<std::string>& ids, engine::Delegate<void(const std::vector<KxUserProfileGPGS>&)> callback);
+  void LoadUsers(const std::vector<std::string>& ids,
+                 engine::Delegate<void(const std::vector<KxUserProfileGPGS>&)> callback);
   void Authenticate(KxLocalUserGPGS* user, BoolCallback callback);
   void LoadFriends(KxLocalUserGPGS* user, BoolCallback callback);
 

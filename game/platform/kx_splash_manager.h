@@ -19,8 +19,8 @@ class KxSplashManager {
   struct SplashData {
     std::shared_ptr<engine::Texture> texture;
     bool needRotate = false;
-    float pixelsPerMeter = 1;     // picture pixels per screen pixel
-    glm::vec2 newResolution{0};   // the picture's size on the screen, in pixels
+    float pixelsPerMeter = 1;    // picture pixels per screen pixel
+    glm::vec2 newResolution{0};  // the picture's size on the screen, in pixels
   };
 
   // None (logged) when the settings list no splash. The orientation is not used.

@@ -34,8 +34,8 @@ KxSplashScreen* KxSplashScreen::Show(engine::Scene& scene) {
   rt->sizeDelta = data->newResolution;
   auto sprite = std::make_shared<engine::Sprite>("Splash");
   sprite->texture = data->texture;
-  sprite->rect = engine::Rect(0, 0, static_cast<float>(data->texture->Width()),
-                              static_cast<float>(data->texture->Height()));
+  sprite->rect =
+      engine::Rect(0, 0, static_cast<float>(data->texture->Width()), static_cast<float>(data->texture->Height()));
   auto* image = picture->AddComponent<engine::UiImage>();
   image->sprite = std::move(sprite);
   image->raycastTarget = false;

@@ -86,28 +86,43 @@ Color Hex(unsigned rgb, float a = 1) {
 void Bar(Canvas& c, float cx, float bottom, float w, float h, bool onGround) {
   const float top = bottom - h, inset = w * 0.09f, lid = h * 0.34f, e = h * 0.06f;
   if (onGround)
-    c.Polygon({{cx - w * 0.52f, bottom + h * 0.02f}, {cx + w * 0.56f, bottom + h * 0.02f},
-               {cx + w * 0.50f, bottom + h * 0.16f}, {cx - w * 0.46f, bottom + h * 0.16f}},
+    c.Polygon({{cx - w * 0.52f, bottom + h * 0.02f},
+               {cx + w * 0.56f, bottom + h * 0.02f},
+               {cx + w * 0.50f, bottom + h * 0.16f},
+               {cx - w * 0.46f, bottom + h * 0.16f}},
               Hex(0x050a18, 0.35f));
   // A dark rim, so that each bar of the stack stands apart.
-  c.Polygon({{cx - w / 2 - e, bottom + e * 0.6f}, {cx + w / 2 + e, bottom + e * 0.6f},
-             {cx + w / 2 - inset * 1.5f + e * 0.6f, top - e}, {cx - w / 2 + inset * 1.5f - e * 0.6f, top - e}},
+  c.Polygon({{cx - w / 2 - e, bottom + e * 0.6f},
+             {cx + w / 2 + e, bottom + e * 0.6f},
+             {cx + w / 2 - inset * 1.5f + e * 0.6f, top - e},
+             {cx - w / 2 + inset * 1.5f - e * 0.6f, top - e}},
             Hex(0x6e4308));
-  c.Polygon({{cx - w / 2, bottom}, {cx + w / 2, bottom}, {cx + w / 2 - inset, top + lid}, {cx - w / 2 + inset, top + lid}},
-            [&](float, float y) { return Mix(Hex(0xf7b733), Hex(0xc98316), (y - (top + lid)) / (h - lid)); });
-  c.Polygon({{cx - w / 2 + inset, top + lid}, {cx + w / 2 - inset, top + lid}, {cx + w / 2 - inset * 1.5f, top},
+  c.Polygon(
+      {{cx - w / 2, bottom}, {cx + w / 2, bottom}, {cx + w / 2 - inset, top + lid}, {cx - w / 2 + inset, top + lid}},
+      [&](float, float y) { return Mix(Hex(0xf7b733), Hex(0xc98316), (y - (top + lid)) / (h - lid)); });
+  c.Polygon({{cx - w / 2 + inset, top + lid},
+             {cx + w / 2 - inset, top + lid},
+             {cx + w / 2 - inset * 1.5f, top},
              {cx - w / 2 + inset * 1.5f, top}},
             [&](float x, float) { return Mix(Hex(0xffe38a), Hex(0xffc94d), (x - (cx - w / 2)) / w); });
   // A glint along the top edge of the face.
-  c.Polygon({{cx - w / 2 + inset, top + lid}, {cx + w / 2 - inset, top + lid}, {cx + w / 2 - inset * 1.04f, top + lid + h * 0.05f},
+  c.Polygon({{cx - w / 2 + inset, top + lid},
+             {cx + w / 2 - inset, top + lid},
+             {cx + w / 2 - inset * 1.04f, top + lid + h * 0.05f},
              {cx - w / 2 + inset * 1.04f, top + lid + h * 0.05f}},
             Hex(0xfff4c2, 0.85f));
 }
 
 void Sparkle(Canvas& c, float x, float y, float r, float alpha) {
   const Color col = Hex(0xfff3c4, alpha);
-  c.Polygon({{x, y - r}, {x + r * 0.18f, y - r * 0.18f}, {x + r, y}, {x + r * 0.18f, y + r * 0.18f}, {x, y + r},
-             {x - r * 0.18f, y + r * 0.18f}, {x - r, y}, {x - r * 0.18f, y - r * 0.18f}},
+  c.Polygon({{x, y - r},
+             {x + r * 0.18f, y - r * 0.18f},
+             {x + r, y},
+             {x + r * 0.18f, y + r * 0.18f},
+             {x, y + r},
+             {x - r * 0.18f, y + r * 0.18f},
+             {x - r, y},
+             {x - r * 0.18f, y - r * 0.18f}},
             col);
 }
 
@@ -140,7 +155,9 @@ void Title(Canvas& c, const engine::Font& font, const std::string& text, float c
     }
   };
   auto at = [](const engine::Font::Bitmap& b, int x, int y) {
-    return x < 0 || y < 0 || x >= b.width || y >= b.height ? 0.0f : b.pixels[static_cast<std::size_t>(y) * b.width + x] / 255.0f;
+    return x < 0 || y < 0 || x >= b.width || y >= b.height
+               ? 0.0f
+               : b.pixels[static_cast<std::size_t>(y) * b.width + x] / 255.0f;
   };
   auto grown = [&](const engine::Font::Bitmap& b, int x, int y) {
     float m = 0;
@@ -152,7 +169,8 @@ void Title(Canvas& c, const engine::Font& font, const std::string& text, float c
   coverage(shadow, shadow, [&](const auto& b, int x, int y, int ox, int oy) {
     c.Blend(ox + x, oy + y, Hex(0x02060f, 0.55f), grown(b, x, y));
   });
-  coverage(0, 0, [&](const auto& b, int x, int y, int ox, int oy) { c.Blend(ox + x, oy + y, outline, grown(b, x, y)); });
+  coverage(0, 0,
+           [&](const auto& b, int x, int y, int ox, int oy) { c.Blend(ox + x, oy + y, outline, grown(b, x, y)); });
   coverage(0, 0, [&](const auto& b, int x, int y, int ox, int oy) {
     const float t = (oy + y - (baseline - metrics.ascent)) / (metrics.ascent * 0.95f);
     c.Blend(ox + x, oy + y, Mix(top, bottom, t), at(b, x, y));
@@ -184,8 +202,8 @@ void Draw(Canvas& c, const engine::Font& bold, const engine::Font& regular) {
   Sparkle(c, w / 2 - bw * 1.35f, base - bh * 1.6f, s * 0.022f, 0.8f);
   Sparkle(c, w / 2 + bw * 1.55f, base - bh * 0.7f, s * 0.018f, 0.7f);
   Sparkle(c, w / 2 - bw * 0.55f, base - bh * 3.4f, s * 0.014f, 0.6f);
-  Title(c, bold, "INGOT", w / 2, base + s * 0.29f, s * 0.23f, Hex(0xffe98f), Hex(0xe59a18), Hex(0x2b1903),
-        s * 0.011f, s * 0.012f);
+  Title(c, bold, "INGOT", w / 2, base + s * 0.29f, s * 0.23f, Hex(0xffe98f), Hex(0xe59a18), Hex(0x2b1903), s * 0.011f,
+        s * 0.012f);
   Title(c, regular, "Carry \u00b7 Store \u00b7 Steal", w / 2, base + s * 0.40f, s * 0.052f, Hex(0xdfe7f7),
         Hex(0xb9c6e4), Hex(0x081634, 0), 0, 0);
 }
@@ -211,7 +229,8 @@ int main(int argc, char** argv) {
     }
     Canvas canvas(w, h);
     Draw(canvas, *bold, *regular);
-    const auto file = std::filesystem::path(argv[1]) / ("loader_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    const auto file =
+        std::filesystem::path(argv[1]) / ("loader_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
     std::string why;
     if (!canvas.ToImage().WritePng(file, &why)) {
       std::fprintf(stderr, "ingot_splash: %s\n", why.c_str());

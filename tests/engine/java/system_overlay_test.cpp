@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "tests/support/offscreen_shot.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {
@@ -145,12 +146,8 @@ float Share(const Image& img, GameObject* go, const std::function<bool(Color)>& 
 TEST(SystemOverlayScreenshotTest, AToastAndAPopupAreDrawnOverTheGame) {
   test::TempDir dir;
   const auto file = dir.Path() / "overlay.png";
-  PlatformOptions o;
-  o.mode = PlatformMode::Offscreen;
-  o.screenshotPath = file.string();
-  o.screenshotFrame = 30;  // half a second: the toast has faded in
   std::string why;
-  auto platform = SdlPlatform::Create(o, &why);
+  auto platform = engine::test::OffscreenShot(file, 30, &why);  // half a second: the toast has faded in
   ASSERT_TRUE(platform) << "no off-screen GL ES 3 context: " << why;
   Application app(std::move(platform));
   // The game's own screen: a gold canvas, sorted high.
@@ -204,12 +201,8 @@ TEST(SystemOverlayScreenshotTest, AToastAndAPopupAreDrawnOverTheGame) {
 TEST(SystemOverlayScreenshotTest, AListOfAchievementsAndANotificationBanner) {
   test::TempDir dir;
   const auto file = dir.Path() / "games.png";
-  PlatformOptions o;
-  o.mode = PlatformMode::Offscreen;
-  o.screenshotPath = file.string();
-  o.screenshotFrame = 30;  // the banner has slid in
   std::string why;
-  auto platform = SdlPlatform::Create(o, &why);
+  auto platform = engine::test::OffscreenShot(file, 30, &why);  // the banner has slid in
   ASSERT_TRUE(platform) << "no off-screen GL ES 3 context: " << why;
   Application app(std::move(platform));
   SystemOverlay overlay(&app);

@@ -19,6 +19,7 @@
 #include "game/startup/start_scene.h"
 #include "game/util/path_utils.h"
 #include "tests/game/support/game_test_env.h"
+#include "tests/support/offscreen_shot.h"
 
 namespace game {
 namespace {
@@ -116,13 +117,9 @@ TEST(TextureManagerTest, LoadsGiveTexturesOfTheirOwnFilledNowOrLater) {
 // The start scene draws the splash over everything, off-screen, at the window's size.
 TEST(SplashScreenTest, TheStartUpShowsTheSplashThatFitsTheWindow) {
   test::GameTestEnv env;
-  engine::PlatformOptions o;
-  o.mode = engine::PlatformMode::Offscreen;
   const auto file = env.dir.Path() / "start.png";
-  o.screenshotPath = file.string();
-  o.screenshotFrame = 3;
   std::string why;
-  auto platform = engine::SdlPlatform::Create(o, &why);
+  auto platform = engine::test::OffscreenShot(file, 3, &why);
   ASSERT_TRUE(platform) << "no off-screen GL ES 3 context: " << why;
   engine::Application app(std::move(platform));
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);

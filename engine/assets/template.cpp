@@ -161,7 +161,8 @@ class TemplateBuilder {
         // Each nested component is edited by one entry at most: reading one twice would replace
         // lists whose elements the first read's pending references point into.
         for (const auto& c : go.Components()) {
-          const TypeInfo* actual = registry.Find(std::type_index(typeid(*c)));
+          const Component& candidate = *c;
+          const TypeInfo* actual = registry.Find(std::type_index(typeid(candidate)));
           if (actual && actual->IsA(type) && std::find(edited.begin(), edited.end(), c.get()) == edited.end()) {
             component = c.get();
             break;

@@ -39,8 +39,10 @@ bool Execute(GameObject* go, F&& call) {
   std::vector<std::pair<Ref<Component>, H*>> targets;
   for (const auto& c : go->Components())
     if (H* h = EnabledHandler<H>(c)) targets.emplace_back(Ref<Component>(c.get()), h);
-  for (auto& [ref, h] : targets) {
-    if (!IsAlive(ref)) continue;
+  for (const auto& target : targets) {
+    if (!IsAlive(target.first)) continue;
+    // Not a structured binding: older clangs cannot capture one in a lambda.
+    H* h = target.second;
     GuardedCall("UI event handler", go, [&] { call(*h); });
   }
   return !targets.empty();

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
 #include "engine/app/platform_options.h"
 #include "engine/assets/asset_database.h"
+#include "engine/core/enum_names.h"
+#include "engine/core/random.h"
 #include "engine/core/log.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
@@ -17,6 +20,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
+#include "game/progression/match_options.h"
 #include "game/startup/game_types.h"
 #include "game/startup/start_scene.h"
 
@@ -46,6 +50,9 @@ int main(int argc, char** argv) {
                 std::string("where preferences are kept (default $") + engine::kDataDirectoryVariable +
                     ", else $XDG_DATA_HOME/ingot or ~/.local/share/ingot)");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content beside the executable)");
+  cli.AddFlag("autoplay", "the player's character plays by itself");
+  cli.AddOption("seed", "S", "the seed of the matches' random draws (default: a new one each run)");
+  cli.AddOption("level", "LevelK", "play this level first (Level1 ... Level6)");
   cli.AddOption("plugin-host", "HOST",
                 "where the native plugin classes run: desktop (in the process, the default) or jvm (a Java VM in "
                 "the process)");
@@ -58,6 +65,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto frames = cli.IntValue("frames");
+  const auto seed = cli.IntValue("seed");
+  std::optional<game::LevelType> firstLevel;
+  if (const auto level = cli.Value("level")) {
+    firstLevel = engine::EnumParse<game::LevelType>(*level);
+    if (!firstLevel) {
+      std::fprintf(stderr, "ingot: --level: no level \"%s\" (Level1 ... Level6)\n", level->c_str());
+      return 2;
+    }
+  }
   std::string error;
   const auto options = engine::PlatformOptionsFrom(cli, frames, &error);
   if (!cli.Error().empty() || !options) {
@@ -66,6 +82,9 @@ int main(int argc, char** argv) {
   }
 
   game::RegisterGameTypes();
+  engine::Random::Shared().Seed(seed ? static_cast<std::uint64_t>(*seed) : std::random_device{}());
+  game::MatchOptions::Current().autoplay = cli.Has("autoplay");
+  game::MatchOptions::Current().firstLevel = firstLevel;
   engine::AssetDatabase content(ContentRoot(cli.Value("content")));
   engine::RegisterRenderAssetLoaders(content);
   engine::RegisterUiAssetLoaders(content);

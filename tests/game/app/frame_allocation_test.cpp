@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/updater.h"
+#include "game/gameplay/game_config.h"
 #include "game/startup/application_manager.h"
 #include "game/startup/start_scene.h"
 #include "tests/game/support/game_test_env.h"
@@ -20,6 +21,9 @@ struct Busy : IUpdatable, IFixedUpdatable, ILateUpdatable {
 
 TEST(FrameAllocationTest, RunningFramesAllocatesNothing) {
   test::GameTestEnv env;
+  // The spine alone: a configuration that cannot play keeps the level cycle from starting a match.
+  GameConfig::Instance()->matchDurationInSeconds = 0;
+  engine::ScopedLogCapture log;
   engine::Application app(std::make_unique<test::ScriptedPlatform>());
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   Busy busy;

@@ -117,7 +117,7 @@ TEST_F(ApplicationManagerTest, FirstLaunchStartsInOrderAndDefersTheFirstSuspend)
   EXPECT_EQ(children, (std::vector<std::string>{"SchedulerManager", "StatisticsManager", "GuiManager", "TouchManager",
                                                 "LevelsManager", "GameManager"}));
   EXPECT_EQ(manager->LoadedManagers().size(), 6u);
-  EXPECT_EQ(LevelsManager::Instance()->CreateLevelRequests(), 1) << "the game manager asked for the first level";
+  EXPECT_NE(LevelsManager::Instance()->CurrentLevel(), nullptr) << "the game manager asked for the first level";
   EXPECT_EQ(app->TargetFrameRate(), 60);
   EXPECT_EQ(app->VSyncCount(), 0);
   EXPECT_EQ(app->Orientation(), engine::ScreenOrientation::Portrait);

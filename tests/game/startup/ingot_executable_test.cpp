@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/asset_database.h"
@@ -152,6 +154,33 @@ TEST(IngotExecutableTest, NoShapeOfStoreStopsTheGameAndNothingReadableIsOverwrit
     EXPECT_EQ(disk.GetString("player_nickname"), "Goldie");
     EXPECT_FALSE(disk.HasKey("application_version")) << "the second instance wrote nothing";
   }
+}
+
+TEST(IngotExecutableTest, TheAutopilotPlaysMatchesThroughTheCycleAndTheRecordMovesOn) {
+  engine::test::TempDir dir;
+  // The build's content with short matches, so a few of them fit in the run.
+  const fs::path content = dir.Path() / "content";
+  fs::copy(INGOT_CONTENT_DIR, content, fs::copy_options::recursive);
+  const fs::path config = content / "Resources" / "GameConfig.asset";
+  nlohmann::json j = nlohmann::json::parse(*engine::ReadFileText(config));
+  j["matchDurationInSeconds"] = 10;
+  j["maxSecondsToSpawnGold"] = 8;
+  std::ofstream(config) << j.dump(1);
+  const fs::path data = dir.Path() / "data";
+  const Outcome run = Ingot("--headless --autoplay --seed 4 --level Level2 --frames 3200 --data-dir " + data.string() +
+                            " --content " + content.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Each result is logged as the match ends.
+  int results = 0;
+  for (const char* word : {"): victory ", "): defeat ", "): draw "})
+    for (std::size_t at = run.output.find(word); at != std::string::npos; at = run.output.find(word, at + 1)) ++results;
+  EXPECT_GE(results, 2) << run.output;
+  EXPECT_NE(run.output.find("Level2 ("), std::string::npos) << "the asked level came first:\n" << run.output;
+  auto stored = Stored(data);
+  const auto record = nlohmann::json::parse(stored->GetString("LevelsManagerData"), nullptr, false);
+  ASSERT_TRUE(record.is_object()) << stored->GetString("LevelsManagerData");
+  EXPECT_EQ(record["levels"], nlohmann::json::parse("[0,1,2,3,4,5]"));
+  EXPECT_GE(record["currentLevelIndex"].get<int>(), 1 + results) << "Level2 was index 1; every match moved it on";
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ KxSplashScreen* KxSplashScreen::Show(engine::Scene& scene) {
 
 void KxSplashScreen::Update() {
   elapsed_ += GetScene()->GetTime().UnscaledDeltaTime();
+  // The game names its sorting layers after the splash is up: it stays on the last one.
+  if (auto* canvas = GetComponent<engine::Canvas>()) {
+    const std::string& top = engine::UiSystem::Of(*GetScene()).SortingLayers().back();
+    if (canvas->sortingLayerName != top) canvas->sortingLayerName = top;
+  }
   if (engine::UiImage* image = image_.Get())
     image->SetAlpha(std::clamp(1 - (elapsed_ - HoldSeconds) / FadeSeconds, 0.0f, 1.0f));
   if (elapsed_ >= HoldSeconds + FadeSeconds) GetScene()->Destroy(GetGameObject());

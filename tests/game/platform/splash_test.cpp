@@ -125,6 +125,8 @@ TEST(SplashScreenTest, TheStartUpShowsTheSplashThatFitsTheWindow) {
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   ASSERT_EQ(app.Run(3), 0) << "the screenshot was not written";
   const auto shot = engine::Image::DecodePng(*engine::ReadFileText(file));
+  if (const char* out = std::getenv("INGOT_SPLASH_SHOT_OUT"))
+    std::filesystem::copy_file(file, out, std::filesystem::copy_options::overwrite_existing);
   const auto art = engine::Image::DecodePng(
       *engine::ReadFileText(env.content.StreamingAssetsPath() / "Textures/Loader/loader_540x960.png"));
   ASSERT_EQ(shot.width, 540);

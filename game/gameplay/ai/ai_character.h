@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/delegate.h"
-#include "engine/core/enum_names.h"
 #include "engine/nav/nav_mesh_path.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/simulated_character.h"
@@ -101,12 +99,5 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   double stuckSince = 0;
   double sidestepUntil = 0;
 };
-
-constexpr auto EnumEntries(AiCharacter::State) {
-  using S = AiCharacter::State;
-  using E = engine::EnumEntry<S>;
-  return std::array{E{"None", S::None}, E{"CollectingGold", S::CollectingGold},
-                    E{"ReturningToBase", S::ReturningToBase}, E{"GameFinish", S::GameFinish}};
-}
 
 }  // namespace game

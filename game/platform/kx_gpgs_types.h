@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "engine/core/enum_names.h"
@@ -15,25 +14,6 @@ enum class KxAchievementState : std::int32_t { Unlocked = 0, Revealed = 1, Hidde
 enum class KxAchievementType : std::int32_t { Standart = 0, Incremental = 1 };
 // The time a leaderboard query covers, as the social interface names it.
 enum class TimeScope : std::int32_t { Today = 0, Week = 1, AllTime = 2 };
-
-constexpr auto EnumEntries(KxLeaderboardType) {
-  using E = engine::EnumEntry<KxLeaderboardType>;
-  return std::array{E{"CurrentPlayer", KxLeaderboardType::CurrentPlayer}, E{"Centered", KxLeaderboardType::Centered},
-                    E{"Top", KxLeaderboardType::Top}};
-}
-constexpr auto EnumEntries(KxAchievementState) {
-  using E = engine::EnumEntry<KxAchievementState>;
-  return std::array{E{"Unlocked", KxAchievementState::Unlocked}, E{"Revealed", KxAchievementState::Revealed},
-                    E{"Hidden", KxAchievementState::Hidden}};
-}
-constexpr auto EnumEntries(KxAchievementType) {
-  using E = engine::EnumEntry<KxAchievementType>;
-  return std::array{E{"Standart", KxAchievementType::Standart}, E{"Incremental", KxAchievementType::Incremental}};
-}
-constexpr auto EnumEntries(TimeScope) {
-  using E = engine::EnumEntry<TimeScope>;
-  return std::array{E{"Today", TimeScope::Today}, E{"Week", TimeScope::Week}, E{"AllTime", TimeScope::AllTime}};
-}
 
 // What a leaderboard query asks for.
 struct LeaderboardConfiguration {

@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics/bullet_allocator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
@@ -60,7 +61,7 @@ void Guarded(Component* c, const char* what, F&& f) {
 
 // [SECTION] public face
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld() : impl_((InstallBulletAllocator(), std::make_unique<Impl>(*this))) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene) {

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -37,6 +40,29 @@ struct UiMesh {
     indices.clear();
     commands.clear();
   }
+};
+
+// What a canvas's mesh was built from, as bytes, so that the next frame can tell whether anything
+// changed. Only plain values without padding go in (numbers, enums, vectors, colours, pointers).
+class MeshInputs {
+ public:
+  void Clear() { bytes_.clear(); }
+  template <class T>
+  requires std::is_trivially_copyable_v<T>
+  void Add(const T& value) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&value);
+    bytes_.insert(bytes_.end(), p, p + sizeof(T));
+  }
+  void Add(std::string_view text) {
+    Add(text.size());
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+  }
+  void Add(const std::string& text) { Add(std::string_view(text)); }
+  friend bool operator==(const MeshInputs&, const MeshInputs&) = default;
+  void Swap(MeshInputs& other) { bytes_.swap(other.bytes_); }
+
+ private:
+  std::vector<unsigned char> bytes_;
 };
 
 std::uint32_t PackColor(const Color& c);

@@ -23,14 +23,17 @@ const CanvasMeshCache::Entry& CanvasMeshCache::Get(Canvas& canvas, UiSystem& ui)
 
   items_.clear();
   CanvasBatcher::Collect(canvas, items_);
-  const bool known = Describe(canvas, ui, scratch_);
-  if (known && entry->known && scratch_ == entry->inputs) return *entry;
+  const bool known = Describe(canvas, ui, entry->inputs);
+  if (known && entry->known && entry->inputs.Same()) return *entry;
+  entry->inputs.End();
 
   const std::uint64_t generation = ui.Atlas().Generation();
   CanvasBatcher::Build(canvas, items_, ui, entry->mesh);
   // The atlas grew while building: the inputs name it as it is now.
-  if (known && ui.Atlas().Generation() != generation) Describe(canvas, ui, scratch_);
-  entry->inputs.Swap(scratch_);
+  if (known && ui.Atlas().Generation() != generation) {
+    Describe(canvas, ui, entry->inputs);
+    entry->inputs.End();
+  }
   entry->known = known;
   ++entry->version;
   ++rebuilds_;
@@ -38,7 +41,7 @@ const CanvasMeshCache::Entry& CanvasMeshCache::Get(Canvas& canvas, UiSystem& ui)
 }
 
 bool CanvasMeshCache::Describe(const Canvas& canvas, UiSystem& ui, MeshInputs& out) const {
-  out.Clear();
+  out.Begin();
   out.Add(ui.Atlas().Generation());
   out.Add(canvas.ScaleFactor());
   bool known = true;

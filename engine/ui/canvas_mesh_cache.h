@@ -52,7 +52,6 @@ class CanvasMeshCache {
 
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<CanvasBatcher::Item> items_;
-  MeshInputs scratch_;
   std::uint64_t rebuilds_ = 0;
 };
 

@@ -82,6 +82,9 @@ class Scene {
   // object's ancestors is stale once it changed.
   std::uint64_t HierarchyEpoch() const { return hierarchyEpoch_; }
   void NoteHierarchyChange() { ++hierarchyEpoch_; }
+  // Changes whenever an object's layer does.
+  std::uint64_t LayerEpoch() const { return layerEpoch_; }
+  void NoteLayerChange() { ++layerEpoch_; }
 
   // Frame phases, called by the frame loop.
   void RunStarts();
@@ -127,6 +130,7 @@ class Scene {
 
   Time time_;
   std::uint64_t hierarchyEpoch_ = 0;
+  std::uint64_t layerEpoch_ = 0;
   RoutineRunner routines_{time_};
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> lists_[kListCount];

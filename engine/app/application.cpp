@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 #include "engine/ui/ui_system.h"
 
 #ifndef INGOT_VERSION
@@ -21,6 +22,7 @@ extern "C" void OnTerminationSignal(int) { terminationRequested = 1; }
 
 Application::Application(std::unique_ptr<Platform> platform) : platform_(std::move(platform)), version_(INGOT_VERSION) {
   currentApplication = this;
+  MainThread::SetCurrent();
   scene_.SetAsActive();
   UiSystem::Of(scene_).SetInput(&input_);
   loop_.OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] {
@@ -53,6 +55,36 @@ void Application::NotifyFocus(bool focused) {
 }
 
 void Application::NotifyLowMemory() { OnLowMemory.Raise(); }
+
+namespace {
+// "http://host..." or "https://host...", scheme in any case, with something after it and no
+// control characters or spaces anywhere.
+bool IsWebAddress(std::string_view url) {
+  std::string scheme;
+  const auto colon = url.find("://");
+  if (colon == std::string_view::npos || colon + 3 >= url.size()) return false;
+  for (char c : url.substr(0, colon)) scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (scheme != "http" && scheme != "https") return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return url[colon + 3] != '/';
+}
+}  // namespace
+
+bool Application::OpenUrl(std::string_view url) {
+  if (!IsWebAddress(url)) {
+    Log::Warning("not opening \"" + std::string(url) + "\": only http and https addresses are opened");
+    return false;
+  }
+  return platform_->OpenUrl(std::string(url));
+}
+
+bool Application::SetClipboardText(std::string_view text) { return platform_->SetClipboardText(std::string(text)); }
+
+bool Application::Rumble(float strength, int milliseconds) {
+  if (milliseconds <= 0) return false;
+  return platform_->Rumble(strength < 0 ? 0 : strength > 1 ? 1 : strength, milliseconds);
+}
 
 void Application::RunFrame() {
   const float delta = platform_->WaitForNextFrame(*this);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/app/platform.h"
 #include "engine/core/event.h"
@@ -44,6 +45,13 @@ class Application {
   const std::string& Version() const { return version_; }
   void SetVersion(std::string v) { version_ = std::move(v); }
   bool IsDevelopmentBuild() const;
+
+  // Opens a web address with the system's browser. Only http and https addresses are opened; any
+  // other (a file, a program's scheme) is refused and logged. False when nothing was opened.
+  bool OpenUrl(std::string_view url);
+  bool SetClipboardText(std::string_view text);
+  // A vibration of `strength` 0..1; false where there is no rumble device.
+  bool Rumble(float strength, int milliseconds);
 
   // Ends the run after the current frame; the quit notice follows.
   void Quit() { quitRequested_ = true; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class Application;
@@ -18,6 +20,12 @@ class Platform {
   virtual float WaitForNextFrame(Application& app) = 0;
   // Shows the rendered frame.
   virtual void Present(Application& /*app*/) {}
+  // Device services; false where the platform has none (headless runs have no browser, clipboard
+  // or rumble device).
+  virtual bool OpenUrl(const std::string& /*url*/) { return false; }
+  virtual bool SetClipboardText(const std::string& /*text*/) { return false; }
+  // `strength` 0..1 for `milliseconds`, on the first haptic device or rumbling game controller.
+  virtual bool Rumble(float /*strength*/, int /*milliseconds*/) { return false; }
   // The process exit code once the run is over: non-zero when the platform failed at something it
   // was asked to do (writing a screenshot).
   virtual int ExitCode() const { return 0; }

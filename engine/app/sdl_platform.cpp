@@ -148,6 +148,8 @@ bool SdlPlatform::Open(const PlatformOptions& o, std::string* error) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  if (haptic_) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
+  if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
   if (window_ && context_) SDL_GL_MakeCurrent(Window(window_), context_);
   overlay_.reset();
   device_.reset();
@@ -244,6 +246,12 @@ void SdlPlatform::HandleEvent(Application& app, const void* event) {
 
 void SdlPlatform::PumpEvents(Application& app) {
   if (Application::TerminationRequested()) app.Quit();
+  // The desktop sends no low-memory notice of its own; its memory figures are read now and then.
+  const double now = static_cast<double>(SDL_GetTicks64()) / 1000.0;
+  if (now - lastMemoryPoll_ >= 2.0) {
+    lastMemoryPoll_ = now;
+    if (memory_.Poll()) app.NotifyLowMemory();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(app, &e);
 }
@@ -295,6 +303,54 @@ float SdlPlatform::WaitForNextFrame(Application& app) {
   }
   if (froze) pacer_.Restart();
   return pacer_.Wait(app.TargetFrameRate(), app.VSyncCount() > 0);
+}
+
+bool SdlPlatform::OpenUrl(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  Log::Warning("cannot open " + url + ": " + SDL_GetError());
+  return false;
+}
+
+bool SdlPlatform::SetClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  Log::Warning(std::string("cannot set the clipboard: ") + SDL_GetError());
+  return false;
+}
+
+bool SdlPlatform::OpenRumbleDevice() {
+  if (rumbleTried_) return haptic_ || controller_;
+  rumbleTried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) return false;
+  for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
+    SDL_Haptic* h = SDL_HapticOpen(i);
+    if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0) {
+      haptic_ = h;
+      Log::Info(std::string("vibration through ") + (SDL_HapticName(i) ? SDL_HapticName(i) : "a haptic device"));
+    } else if (h) {
+      SDL_HapticClose(h);
+    }
+  }
+  for (int i = 0; i < SDL_NumJoysticks() && !haptic_ && !controller_; ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_GameController* gc = SDL_GameControllerOpen(i);
+    if (gc && SDL_GameControllerHasRumble(gc) == SDL_TRUE) {
+      controller_ = gc;
+      Log::Info(std::string("vibration through ") +
+                (SDL_GameControllerName(gc) ? SDL_GameControllerName(gc) : "a controller"));
+    } else if (gc) {
+      SDL_GameControllerClose(gc);
+    }
+  }
+  return haptic_ || controller_;
+}
+
+bool SdlPlatform::Rumble(float strength, int milliseconds) {
+  if (!OpenRumbleDevice()) return false;
+  if (haptic_)
+    return SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), strength, static_cast<Uint32>(milliseconds)) == 0;
+  const auto level = static_cast<Uint16>(strength * 0xFFFF);
+  return SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), level, level,
+                                  static_cast<Uint32>(milliseconds)) == 0;
 }
 
 Image SdlPlatform::Capture() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/app/frame_pacer.h"
+#include "engine/app/memory_pressure.h"
 #include "engine/app/platform.h"
 #include "engine/app/platform_options.h"
 #include "engine/input/input.h"
@@ -33,6 +34,9 @@ class SdlPlatform final : public Platform {
   void PumpEvents(Application& app) override;
   float WaitForNextFrame(Application& app) override;
   void Present(Application& app) override;
+  bool OpenUrl(const std::string& url) override;
+  bool SetClipboardText(const std::string& text) override;
+  bool Rumble(float strength, int milliseconds) override;
   // Non-zero when a screenshot was asked for and not written.
   int ExitCode() const override { return screenshotFrame_ > 0 && !screenshotWritten_ ? 1 : 0; }
 
@@ -50,6 +54,7 @@ class SdlPlatform final : public Platform {
   void ApplySettings(Application& app);
   void UpdateViewport();
   void UpdatePause(Application& app);
+  bool OpenRumbleDevice();
 
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
@@ -71,6 +76,13 @@ class SdlPlatform final : public Platform {
   int appliedSleep_ = -1;
   int appliedOrientation_ = -1;
   FramePacer pacer_;
+
+  // Opened on the first vibration: a haptic device, or else a game controller that rumbles.
+  bool rumbleTried_ = false;
+  void* haptic_ = nullptr;      // SDL_Haptic
+  void* controller_ = nullptr;  // SDL_GameController
+  MemoryPressureMonitor memory_;
+  double lastMemoryPoll_ = -1e9;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/core/type_info.h"
 #include "engine/serialize/content_error.h"
 #include "engine/serialize/json_fields.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 
@@ -78,6 +79,9 @@ json ParseJsonFile(const fs::path& file) {
     return json::parse(*text);
   } catch (const json::parse_error& e) {
     throw ContentError(file.string(), "", std::string("JSON syntax error: ") + e.what());
+  } catch (const json::exception& e) {
+    // A number too large for any type, say.
+    throw ContentError(file.string(), "", std::string("not readable JSON: ") + e.what());
   }
 }
 
@@ -187,7 +191,9 @@ std::shared_ptr<Object> AssetDatabase::LoadForReference(std::string_view pathOrG
     const auto at = project.find("Resources/");
     if (at == std::string::npos) return nullptr;
     const fs::path file = ResourcesPath() / project.substr(at + 10);
-    if (!fs::exists(file)) return nullptr;
+    // A path the file system refuses (a name too long, say) is no asset either.
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return nullptr;
     return LoadFile(file);
   }
   const auto* candidates = Candidates(pathOrGuid);
@@ -253,5 +259,10 @@ void AssetDatabase::ReportWrongType(std::string_view resourcePath, const Object*
 }
 
 void AssetDatabase::UnloadAll() { cache_.clear(); }
+
+void AssetDatabase::Unload(std::string_view resourcePath) {
+  if (const auto* candidates = Candidates(resourcePath))
+    for (const fs::path& p : *candidates) cache_.erase(p.string());
+}
 
 }  // namespace engine

@@ -58,6 +58,8 @@ class AssetDatabase final : public AssetSource {
   std::shared_ptr<Object> LoadForReference(std::string_view pathOrGuid) override;
 
   void UnloadAll();
+  // Forgets one asset, so that the next load reads its file again.
+  void Unload(std::string_view resourcePath);
   // Forgets the file index and the GUID map, so files added or changed since are found.
   void Rescan();
 

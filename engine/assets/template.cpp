@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/serialize/field_traits.h"
 #include "engine/serialize/json_fields.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 
@@ -161,7 +162,8 @@ class TemplateBuilder {
         // Each nested component is edited by one entry at most: reading one twice would replace
         // lists whose elements the first read's pending references point into.
         for (const auto& c : go.Components()) {
-          const TypeInfo* actual = registry.Find(std::type_index(typeid(*c)));
+          const Component& candidate = *c;
+          const TypeInfo* actual = registry.Find(std::type_index(typeid(candidate)));
           if (actual && actual->IsA(type) && std::find(edited.begin(), edited.end(), c.get()) == edited.end()) {
             component = c.get();
             break;

@@ -30,9 +30,10 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& src, RemapTable& table, s
   const TypeRegistry& registry = TypeRegistry::Instance();
   for (const auto& c : src.Components()) {
     if (c.get() == st) continue;
-    const TypeInfo* type = registry.Find(std::type_index(typeid(*c)));
+    const Component& component = *c;
+    const TypeInfo* type = registry.Find(std::type_index(typeid(component)));
     if (!type || !type->addComponent) {
-      Log::Error("Instantiate: component of unregistered type " + std::string(typeid(*c).name()) + " on '" +
+      Log::Error("Instantiate: component of unregistered type " + std::string(typeid(component).name()) + " on '" +
                  src.Name() + "' is not copied");
       continue;
     }

@@ -56,6 +56,13 @@ bool Input::GetKeyDown(KeyCode key) const {
   const KeyState* k = Find(key);
   return k && k->down;
 }
+bool Input::ConsumeKeyDown(KeyCode key) {
+  KeyState* k = Find(key);
+  if (!k || !k->down) return false;
+  k->down = false;
+  return true;
+}
+
 bool Input::GetKeyUp(KeyCode key) const {
   const KeyState* k = Find(key);
   return k && k->up;

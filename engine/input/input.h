@@ -110,6 +110,9 @@ class Input {
   bool GetKey(KeyCode key) const;
   bool GetKeyDown(KeyCode key) const;
   bool GetKeyUp(KeyCode key) const;
+  // Takes this frame's press of `key` for the caller: later readers this frame see no press (a
+  // system dialog that answers Back keeps it from the game). True when there was one.
+  bool ConsumeKeyDown(KeyCode key);
 
   void TouchDown(int fingerId, glm::vec2 position);
   void TouchMove(int fingerId, glm::vec2 position);

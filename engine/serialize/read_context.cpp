@@ -54,7 +54,8 @@ bool ReadContext::Resolve(const Pending& p) const {
   }
   for (const auto& c : go->Components()) {
     if (wanted) {
-      const TypeInfo* actual = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
+      const Component& component = *c;
+      const TypeInfo* actual = TypeRegistry::Instance().Find(std::type_index(typeid(component)));
       if (!actual || !actual->IsA(wanted)) continue;
     } else if (typeName == "Transform" && c.get() != go->GetTransform()) {
       continue;

@@ -25,7 +25,8 @@ struct Walker {
     const Canvas* nested = nullptr;
     const std::size_t firstGraphic = out.size();
     for (const auto& c : go.Components()) {
-      const std::type_info& type = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& type = typeid(component);
       if (type == typeid(Transform)) continue;
       if (type == typeid(RectTransform)) {
         rt = static_cast<const RectTransform*>(c.get());

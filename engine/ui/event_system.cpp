@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -53,8 +54,10 @@ bool Execute(GameObject* go, F&& call) {
     ++count;
   }
   for (std::size_t i = 0; i < count; ++i) {
-    auto& [ref, h] = i < kInline ? few[i] : more[i - kInline];
-    if (!IsAlive(ref)) continue;
+    const auto& target = i < kInline ? few[i] : more[i - kInline];
+    if (!IsAlive(target.first)) continue;
+    // Not a structured binding: older clangs cannot capture one in a lambda.
+    H* h = target.second;
     GuardedCall("UI event handler", go, [&] { call(*h); });
   }
   return count > 0;
@@ -62,7 +65,9 @@ bool Execute(GameObject* go, F&& call) {
 
 }  // namespace
 
-void EventSystem::Describe(TypeBuilder<EventSystem>& t) { t.Field("dragThresholdDp", &EventSystem::dragThresholdDp); }
+void EventSystem::Describe(TypeBuilder<EventSystem>& t) {
+  t.Field("dragThresholdDp", &EventSystem::dragThresholdDp).Range(0, 200, 1);
+}
 
 EventSystem* EventSystem::Current(Scene& scene) { return UiSystem::Of(scene).CurrentEventSystem(); }
 

@@ -9,6 +9,13 @@
 
 namespace game {
 
+namespace {
+// The scheduler that other threads hand calls to: set while the singleton lives, and only changed
+// under the lock, so a hand-off never reaches a scheduler that is being destroyed.
+std::mutex handOffMutex;
+Scheduler* handOffScheduler = nullptr;
+}  // namespace
+
 template <class F>
 void Scheduler::ForEachTask(F&& f) {
   for (const TaskPtr& t : schedulers) f(*t);
@@ -44,6 +51,19 @@ Scheduler::TaskPtr Scheduler::CallMethodWithDelay(SchedulerTarget target, Callba
   std::lock_guard lock(addMutex);
   addList.push_back(task);
   return task;
+}
+
+bool Scheduler::CallOnMainThread(SchedulerTarget target, Callback selector, float delay) {
+  std::lock_guard lock(handOffMutex);
+  if (!handOffScheduler) return false;
+  handOffScheduler->CallMethodWithDelay(target, std::move(selector), delay > 0 ? delay : 0.0f, true);
+  return true;
+}
+
+void Scheduler::Awake() {
+  SingletonComponent<Scheduler>::Awake();
+  std::lock_guard lock(handOffMutex);
+  if (InstanceIfExist() == this) handOffScheduler = this;
 }
 
 void Scheduler::UnscheduleTask(const TaskPtr& unTask) {
@@ -141,6 +161,10 @@ void Scheduler::Update() {
 }
 
 void Scheduler::OnDestroy() {
+  {
+    std::lock_guard lock(handOffMutex);
+    if (handOffScheduler == this) handOffScheduler = nullptr;
+  }
   // Tasks kept by their callers outlive it and must not reach it.
   for (const TaskPtr& t : schedulers) {
     t->active_ = false;

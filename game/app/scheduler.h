@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/scheduler_target.h"
 #include "game/app/scheduler_task.h"
 #include "game/util/singleton_component.h"
@@ -16,8 +16,9 @@ namespace game {
 // Delayed and repeating calls in frame time, the game's only timer. Once per frame it merges the
 // tasks added since the last step, drops the cancelled ones, and serves the rest in order.
 //
-// Threads: CallMethodWithDelay may be called from any thread (the plugin bridge hands callbacks to
-// the main thread with it); everything else, and every callback, runs on the main thread.
+// Threads: CallMethodWithDelay and CallOnMainThread may be called from any thread (the plugin
+// bridge hands callbacks to the main thread with them); everything else, and every callback, runs on
+// the main thread.
 class Scheduler final : public SingletonComponent<Scheduler> {
  public:
   using Callback = engine::Delegate<void()>;
@@ -30,6 +31,12 @@ class Scheduler final : public SingletonComponent<Scheduler> {
   void ScheduleMethod(SchedulerTarget target, Callback selector);
   // A one-shot task; the same call can be pending several times.
   TaskPtr CallMethodWithDelay(SchedulerTarget target, Callback selector, float delay, bool isNeedUnscaledDeltaTime);
+
+  // From any thread: hands the call to the running scheduler, to run once on the main thread after
+  // `delay` seconds of real time (0: the next frame). False, and nothing will run, when no scheduler
+  // is running. The target must not be an engine object (its liveness cannot be read off the main
+  // thread); a plain key never expires, so the call survives scene changes.
+  static bool CallOnMainThread(SchedulerTarget target, Callback selector, float delay);
 
   void UnscheduleMethod(SchedulerTarget target, const Callback& selector);
   void UnscheduleAllMethodForTarget(SchedulerTarget target);
@@ -45,6 +52,7 @@ class Scheduler final : public SingletonComponent<Scheduler> {
 
   std::size_t ActiveCount() const { return schedulers.size(); }
 
+  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "engine/core/delegate.h"
+#include "game/platform/kx_android_button_on_popup.h"
 #include "game/util/class_state.h"
 
 namespace game {
 
-// Activity services of the native plugin: toast, debug switch and the visibility report. Until the
-// plugin bridge exists, the desktop host stands in: a toast is written to the log, and visibility
-// follows the application's pause notices (hidden while paused).
+// The plugin's activity services: toast, native popup with up to three buttons, the plugin's debug
+// switch, whether an update is needed, and the activity's visibility. Every call goes through the
+// plugin bridge to com.kxcorekit.KxActivity.KxActivity.
 class KxActivity {
  public:
   static constexpr const char* METHOD_DEBUG_ENABLE = "KxActivitySetDebugEnable";
@@ -21,22 +23,25 @@ class KxActivity {
   using VisibleStateCallback = engine::Delegate<void(bool)>;
 
   static void SetDebugEnable(bool value);
-  static bool DebugEnabled() { return debugEnabled; }
-  // Shows a short toast and returns at once.
+  // Returns at once; the toast shows for a while.
   static void ShowToast(std::string_view text);
+  // Buttons go by their index (positive, negative, neutral); a later button of the same index
+  // replaces an earlier one and a button of another index is left out. Their callbacks run later,
+  // on the main thread.
+  static void ShowPopup(std::string_view title, std::string_view message, bool isCancelable,
+                        std::span<const KxAndroidButtonOnPopup> buttons, bool isBoldAcceptButton = true);
+  // True when the installed application needs an update.
+  static bool IsNeedUpdate();
 
-  // The event OnChangeVisibleState (true = visible); the first subscription registers with the host.
+  // The event OnChangeVisibleState (true: visible). The first subscriber registers one callback with
+  // the plugin; so does the next after every subscriber has left.
   static void AddOnChangeVisibleState(VisibleStateCallback callback);
   static void RemoveOnChangeVisibleState(const VisibleStateCallback& callback);
-  // What the host calls when the activity's visibility changes.
-  static void ReportVisibleState(bool isVisible);
 
  private:
-  static void RegisterWithHost();
+  static void InvokeOnChangeVisibleState(bool isVisible);
 
   static ClassEvent<bool> callbackChangeVisibleState;
-  static ClassValue<bool> debugEnabled;
-  static ClassValue<const void*> hostRegistration;
 };
 
 }  // namespace game

@@ -1,9 +1,14 @@
 #include "game/platform/platform_types.h"
 
+#include "engine/serialize/type_builder.h"
+#include "game/platform/kx_appsflyer_settings.h"
+#include "game/platform/kx_vibration_settings.h"
+
 namespace game {
 
 void RegisterPlatformTypes() {
-  // None yet: the folder's types join here as they are written.
+  engine::TypeOf<KxAppsflyerSettings>();
+  engine::TypeOf<KxVibrationSettings>();
 }
 
 }  // namespace game

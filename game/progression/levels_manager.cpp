@@ -1,12 +1,307 @@
 #include "game/progression/levels_manager.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/text_asset.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "game/app/content_storage.h"
+#include "game/app/object_creator.h"
+#include "game/app/scheduler.h"
+#include "game/gameplay/ai/ai_character.h"
+#include "game/gameplay/autopilot.h"
+#include "game/gameplay/camera_controller.h"
+#include "game/gameplay/camera_target.h"
+#include "game/gameplay/character.h"
+#include "game/gameplay/game_config.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/match_overlay.h"
+#include "game/gameplay/player.h"
+#include "game/persistence/custom_player_prefs.h"
+#include "game/progression/match_options.h"
+#include "game/ui/gui_manager.h"
+#include "game/util/csv_reader.h"
 #include "game/util/custom_debug.h"
 
 namespace game {
 
+namespace {
+constexpr int kPaletteCount = 5;
+
+std::string Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+std::string ScoresText(const ScoreList& scores) {
+  std::string out;
+  for (const auto& [character, bars] : scores)
+    out += fmt::format("{}{} {}", out.empty() ? "" : ", ", character ? character->Nickname() : "?", bars);
+  return out;
+}
+}  // namespace
+
+void LevelsManager::Data::Describe(engine::TypeBuilder<Data>& t) {
+  t.Field("levels", &Data::levels);
+  t.Field("currentLevelIndex", &Data::currentLevelIndex);
+}
+
+void LevelsManager::Describe(engine::TypeBuilder<LevelsManager>& t) {
+  t.Field("camera", &LevelsManager::camera);
+  t.Field("levels", &LevelsManager::levels);
+  t.Field("cameraDuration", &LevelsManager::cameraDuration);
+  t.Field("cameraOffset", &LevelsManager::cameraOffset);
+  t.Field("cameraRotation", &LevelsManager::cameraRotation);
+  t.Field("confettiEffect", &LevelsManager::confettiEffect);
+  t.Field("selfRunStartDelay", &LevelsManager::selfRunStartDelay);
+  t.Field("selfRunRestartDelay", &LevelsManager::selfRunRestartDelay);
+}
+
+// [SECTION] start-up
+
+void LevelsManager::Initialize() {
+  AlwaysExistingManager<LevelsManager>::Initialize();
+  ILevelFlow::SetCurrent(this);
+  Level::OnFinish += engine::Delegate<void()>(this, &LevelsManager::OnLevelFinish);
+  AiCharacter::RandomNickname = engine::Delegate<std::string()>(this, &LevelsManager::RandomNickname);
+  if (GuiManager* gui = GuiManager::InstanceIfExist())
+    if (InGameController* overlay = gui->InGame()) MatchOverlay::SetRoot(overlay->GetTransform());
+  configPlayable = GameConfig::IsPlayable();
+  // Levels without a template cannot be played; the designed order keeps the others.
+  std::erase_if(levels, [](LevelType type) { return !ContentStorage::Instance()->PrefabByType(type); });
+  if (levels.empty()) engine::Log::Error("LevelsManager: no playable level in the designed order");
+  LoadData();
+  LoadNicknames();
+  if (engine::ParticleSystem* confetti = confettiEffect.Get()) {
+    confetti->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+  }
+}
+
+void LevelsManager::OnDestroy() {
+  Level::OnFinish -= engine::Delegate<void()>(this, &LevelsManager::OnLevelFinish);
+  if (ILevelFlow::Current() == this) ILevelFlow::SetCurrent(nullptr);
+  if (Scheduler* scheduler = Scheduler::InstanceIfExist()) scheduler->UnscheduleAllMethodForTarget(this);
+  AlwaysExistingManager<LevelsManager>::OnDestroy();
+}
+
+bool LevelsManager::IsPlayableRecord(const Data& record) const {
+  if (record.levels.empty()) return false;
+  if (record.currentLevelIndex < 0 || record.currentLevelIndex >= static_cast<int>(record.levels.size())) return false;
+  return std::all_of(record.levels.begin(), record.levels.end(),
+                     [this](LevelType t) { return std::find(levels.begin(), levels.end(), t) != levels.end(); });
+}
+
+void LevelsManager::LoadData() {
+  std::optional<Data> stored = CustomPlayerPrefs::GetObjectValue<Data>(LevelsManagerDataKey);
+  if (stored && IsPlayableRecord(*stored)) {
+    data = std::move(*stored);
+    return;
+  }
+  if (stored)
+    CustomDebug::LogWarning("LevelsManager: the stored level order names levels that cannot be played; starting afresh",
+                            this);
+  data = Data{levels, 0};
+  CustomPlayerPrefs::SetObjectValue(LevelsManagerDataKey, &data, false);
+}
+
+void LevelsManager::LoadNicknames() {
+  randomNicknames.clear();
+  const std::string& path = GameConfig::Instance()->RandomNicknamesCsvFilePath();
+  engine::AssetDatabase* db = engine::AssetDatabase::Current();
+  std::shared_ptr<engine::TextAsset> table = db && !path.empty() ? db->Load<engine::TextAsset>(path) : nullptr;
+  if (!table) return;
+  randomNicknames = ParseNicknames(table->Text());
+}
+
+std::vector<std::string> LevelsManager::ParseNicknames(std::string_view text) {
+  // Rows are names as they read: no carriage returns, no blank rows.
+  std::vector<std::string> names;
+  for (const std::string& row : CSVReader::SplitCsvGridByRows(text)) {
+    std::string name = Trimmed(row);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::string LevelsManager::RandomNickname() const {
+  if (randomNicknames.empty()) return AiCharacter::DefaultNickname;
+  return randomNicknames[static_cast<std::size_t>(
+      engine::Random::Shared().Range(0, static_cast<int>(randomNicknames.size())))];
+}
+
+bool LevelsManager::IsSelfRunning() const {
+  if (MatchOptions::Current().selfRunning) return true;
+  // The screens start matches once a start screen exists.
+  AssetLinkWrapper* start = ContentStorage::Instance()->LinkWrapperByType(GuiScreenType::Start);
+  return !start || !start->link.IsAssetExists();
+}
+
+LevelType LevelsManager::CurrentLevelType() const {
+  if (data.levels.empty()) return LevelType::Level1;
+  return data.levels[static_cast<std::size_t>(
+      std::clamp(data.currentLevelIndex, 0, static_cast<int>(data.levels.size()) - 1))];
+}
+
+// [SECTION] the cycle
+
+std::shared_ptr<Palette> LevelsManager::SelectPalette() {
+  const int drawn = engine::Random::Shared().Range(0, kPaletteCount);
+  // A missing palette falls to the next one that exists, and to plain colours when none does.
+  for (int i = 0; i < kPaletteCount; ++i) {
+    const auto type = static_cast<PaletteType>((drawn + i) % kPaletteCount);
+    if (auto p = std::dynamic_pointer_cast<Palette>(ContentStorage::Instance()->OriginalObjectByType(type))) {
+      if (i > 0)
+        CustomDebug::LogWarning("LevelsManager: no palette " + engine::EnumName(static_cast<PaletteType>(drawn)), this);
+      currentPaletteType = type;
+      return p;
+    }
+  }
+  CustomDebug::LogWarning("LevelsManager: no palettes; using plain colours", this);
+  currentPaletteType = static_cast<PaletteType>(drawn);
+  return std::make_shared<Palette>();
+}
+
 void LevelsManager::CreateLevel() {
-  ++createLevelRequests;
-  CustomDebug::Log("LevelsManager: no level templates yet; nothing to create", this);
+  if (!configPlayable || data.levels.empty()) {
+    engine::Log::Error("LevelsManager: no match can start on this content (see the errors above)");
+    return;
+  }
+  if (!firstLevelApplied) {
+    firstLevelApplied = true;
+    if (const std::optional<LevelType> first = MatchOptions::Current().firstLevel) {
+      auto it = std::find(data.levels.begin(), data.levels.end(), *first);
+      if (it != data.levels.end()) {
+        data.currentLevelIndex = static_cast<int>(it - data.levels.begin());
+      } else {
+        engine::Log::Warning("LevelsManager: " + engine::EnumName(*first) + " is not among the playable levels");
+      }
+    }
+  }
+  currentPalette = SelectPalette();
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CurrentLevelType());
+  currentLevel.Reset(ObjectCreator::CreateObject<Level>(tmpl.get(), GetGameObject(), false, true));
+  Level* level = currentLevel.Get();
+  if (!level) {
+    engine::Log::Error("LevelsManager: the template of " + engine::EnumName(CurrentLevelType()) + " has no Level");
+    return;
+  }
+  level->Initialize(currentPalette.get());
+  level->CreatePlayer(currentPalette.get());
+  if (CameraController* c = camera.Get()) c->SetDefault();
+  if (IsSelfRunning())
+    Scheduler::Instance()->CallMethodWithDelay(this, Scheduler::Callback(this, &LevelsManager::PlayLevel),
+                                               selfRunStartDelay, false);
+}
+
+void LevelsManager::ShowScreen(GuiScreenType type) {
+  if (GuiManager* gui = GuiManager::InstanceIfExist())
+    if (ScreenController* screens = gui->Screens()) screens->Show(type, false);
+}
+
+void LevelsManager::PlayLevel() {
+  Level* level = currentLevel.Get();
+  if (!level || level->GetPlayer() == nullptr) return;
+  level->CreateCharacters(currentPalette.get());
+  if (!IsSelfRunning()) ShowScreen(GuiScreenType::Game);
+  if (MatchOptions::Current().autoplay) AttachAutopilot();
+  level->Play();
+  StartCameraMove();
+}
+
+void LevelsManager::AttachAutopilot() {
+  Player* player = currentLevel ? currentLevel->GetPlayer() : nullptr;
+  if (player && !player->GetComponent<Autopilot>()) player->GetGameObject()->AddComponent<Autopilot>();
+}
+
+void LevelsManager::StartCameraMove() {
+  CameraController* c = camera.Get();
+  Level* level = currentLevel.Get();
+  if (!level) return;
+  engine::Ref<Level> levelRef(level);
+  engine::Ref<CameraController> cameraRef(c);
+  auto allowAndFollow = [levelRef, cameraRef] {
+    Level* l = levelRef.Get();
+    if (!l) return;
+    if (Player* player = l->GetPlayer()) player->SetAllowMove(true);
+    l->StartCameraFollow(cameraRef.Get());
+  };
+  if (!c) {
+    allowAndFollow();
+    return;
+  }
+  const CameraTarget* overview = level->ViewingCameraTarget();
+  c->MoveCamera(overview ? overview->CameraPosition() : c->GetTransform()->Position(),
+                overview ? overview->CameraRotation() : c->GetTransform()->Rotation(), true, 1.0f,
+                [this, levelRef, cameraRef, allowAndFollow] {
+                  Level* l = levelRef.Get();
+                  CameraController* cam = cameraRef.Get();
+                  if (!l || !cam || !l->GetPlayer()) return;
+                  cam->MoveCamera(l->GetPlayer()->GetTransform()->Position() + cameraOffset,
+                                  engine::Transform::Euler(cameraRotation), false, cameraDuration, allowAndFollow);
+                });
+}
+
+void LevelsManager::OnLevelFinish() {
+  Level* level = currentLevel.Get();
+  if (!level) return;
+  const int player = level->PlayerTeamBaseGoldCount();
+  const int enemy = level->EnemyTeamBaseGoldCount();
+  ++finishedMatches;
+  if (engine::ParticleSystem* confetti = confettiEffect.Get()) confetti->Play(true);
+  const GuiScreenType result =
+      player > enemy ? GuiScreenType::Victory : (player < enemy ? GuiScreenType::Defeat : GuiScreenType::Complete);
+  lastResult = result;
+  engine::Log::Info(fmt::format("{} ({}): {} {} : {}; your team: {}; their team: {}",
+                                engine::EnumName(CurrentLevelType()), engine::EnumName(currentPaletteType),
+                                result == GuiScreenType::Victory  ? "victory"
+                                : result == GuiScreenType::Defeat ? "defeat"
+                                                                  : "draw",
+                                player, enemy, ScoresText(level->GetPlayerTeamScores()),
+                                ScoresText(level->GetEnemyTeamScores())));
+  if (IsSelfRunning()) {
+    Scheduler::Instance()->CallMethodWithDelay(this, Scheduler::Callback(this, &LevelsManager::Restart),
+                                               selfRunRestartDelay, false);
+  } else {
+    ShowScreen(result);
+  }
+}
+
+void LevelsManager::Restart() {
+  if (!IsSelfRunning()) ShowScreen(GuiScreenType::Start);
+  if (CameraController* c = camera.Get()) c->StopFollow();
+  DestroyCurrentLevel();
+  CreateLevel();
+}
+
+void LevelsManager::Shuffle(std::vector<LevelType>& list) {
+  engine::Random& random = engine::Random::Shared();
+  for (int n = static_cast<int>(list.size()); n >= 2; --n) {
+    const int k = random.Range(0, n);
+    std::swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(n - 1)]);
+  }
+}
+
+void LevelsManager::DestroyCurrentLevel() {
+  if (Level* level = currentLevel.Get()) engine::Scene::DestroyObject(level->GetGameObject());
+  currentLevel.Reset();
+  data.currentLevelIndex += 1;
+  if (data.currentLevelIndex >= static_cast<int>(data.levels.size())) {
+    const LevelType last = data.levels.empty() ? LevelType::Level1 : data.levels.back();
+    std::vector<LevelType> next = levels;
+    Shuffle(next);
+    // Another first level exists only when the list holds two different levels ([Level2, Level2] has none).
+    const bool canDiffer = std::any_of(next.begin(), next.end(), [last](LevelType t) { return t != last; });
+    while (canDiffer && next.front() == last) Shuffle(next);
+    data.levels = std::move(next);
+    data.currentLevelIndex = 0;
+  }
+  CustomPlayerPrefs::SetObjectValue(LevelsManagerDataKey, &data, false);
 }
 
 }  // namespace game

@@ -1,24 +1,95 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/render/particle_system.h"
 #include "engine/serialize/type_builder.h"
 #include "game/app/always_existing_manager.h"
+#include "game/app/gui_screen_type.h"
+#include "game/app/level_type.h"
+#include "game/app/palette_type.h"
+#include "game/gameplay/palette.h"
+#include "game/ui/level_flow.h"
 
 namespace game {
 
-// The always-existing manager of level progression. The level cycle (persisted order, palettes,
-// match flow) is built with the levels; at start-up it exists and is asked to create the first level.
-class LevelsManager final : public AlwaysExistingManager<LevelsManager> {
+class CameraController;
+class Level;
+
+// Which level comes next and in which colours; creates and destroys the level object, drives the
+// camera into the match and answers its end with the result screen. The order of levels and the
+// place in it survive restarts. Until the screens can start matches, it plays the cycle itself:
+// a short pause after a level is prepared, the match, the result in the log, the next level.
+class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public ILevelFlow {
  public:
   static constexpr const char* LevelsManagerDataKey = "LevelsManagerData";
 
-  // Creates the next level; until levels exist there is none to create.
-  void CreateLevel();
-  int CreateLevelRequests() const { return createLevelRequests; }
+  // The persisted record: the order of the cycle in progress and the place in it.
+  struct Data {
+    std::vector<LevelType> levels;
+    int currentLevelIndex = 0;
+    static void Describe(engine::TypeBuilder<Data>& t);
+  };
 
-  static void Describe(engine::TypeBuilder<LevelsManager>&) {}
+  // Designer data.
+  engine::Ref<CameraController> camera;
+  std::vector<LevelType> levels;
+  float cameraDuration = 1.2f;
+  glm::vec3 cameraOffset{0.0f, 12.0f, -7.5f};
+  glm::vec3 cameraRotation{56.0f, 0.0f, 0.0f};
+  engine::Ref<engine::ParticleSystem> confettiEffect;
+  float selfRunStartDelay = 1.0f;    // s from a prepared level to its match, when no screen starts it
+  float selfRunRestartDelay = 3.0f;  // s from a result to the next level, when no screen does it
+
+  void Initialize() override;
+  void OnDestroy() override;
+
+  void CreateLevel();
+  void PlayLevel() override;
+  void Restart() override;
+  void DestroyCurrentLevel();
+
+  Level* CurrentLevel() const override { return currentLevel.Get(); }
+  const Palette* CurrentPalette() const override { return currentPalette.get(); }
+  PaletteType CurrentPaletteType() const { return currentPaletteType; }
+  LevelType CurrentLevelType() const;
+  const Data& GetData() const { return data; }
+  const std::vector<std::string>& RandomNicknames() const { return randomNicknames; }
+  std::string RandomNickname() const;
+  // The names of a nickname table: one a row, without blanks around them, blank rows left out.
+  static std::vector<std::string> ParseNicknames(std::string_view text);
+  // Whether this manager starts matches and restarts levels by itself.
+  bool IsSelfRunning() const;
+  int FinishedMatches() const { return finishedMatches; }
+  // The result screen of the last finished match (Victory, Defeat or Complete); None before one.
+  GuiScreenType LastResult() const { return lastResult; }
+
+  static void Describe(engine::TypeBuilder<LevelsManager>& t);
 
  private:
-  int createLevelRequests = 0;
+  void OnLevelFinish();
+  std::shared_ptr<Palette> SelectPalette();
+  void LoadData();
+  bool IsPlayableRecord(const Data& record) const;
+  void LoadNicknames();
+  void Shuffle(std::vector<LevelType>& list);
+  void ShowScreen(GuiScreenType type);
+  void StartCameraMove();
+  void AttachAutopilot();
+
+  engine::Ref<Level> currentLevel;
+  std::shared_ptr<Palette> currentPalette;
+  PaletteType currentPaletteType = PaletteType::Type_0;
+  Data data;
+  std::vector<std::string> randomNicknames;
+  bool configPlayable = false;
+  bool firstLevelApplied = false;
+  int finishedMatches = 0;
+  GuiScreenType lastResult = GuiScreenType::None;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
 #include "game/app/app_types.h"
+#include "game/gameplay/ai/ai_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/persistence/persistence_types.h"
 #include "game/persistence/statistics/statistics_types.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
   RegisterPlatformTypes();
   RegisterStatisticsTypes();
   RegisterGameplayTypes();
+  RegisterAiTypes();
   RegisterUiTypes();
   RegisterProgressionTypes();
   RegisterStartupTypes();

@@ -4,6 +4,7 @@
 #include "engine/assets/guid.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/serialize/content_error.h"
 #include "test_types.h"
 #include "tests/support/temp_dir.h"
 
@@ -226,6 +227,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "/children/0/template: template \"Missing\" not found"},
         BadContent{R"({"children": [{"template": "Bad"}]})", "refers to itself"},
         BadContent{R"({"components": [)", "JSON syntax error"}));
+
+TEST_F(TemplateTest, AGuidOfAPathTheFileSystemRefusesIsNoAsset) {
+  const std::string guid = "0123456789abcdef0123456789abcdef";
+  dir.Write("Resources/Hat.prefab", "{}");
+  dir.Write("StreamingAssets/guids", "{\"" + guid + "\": \"content/Resources/" + std::string(300, 'x') + ".prefab\"}");
+  db.Rescan();
+  EXPECT_EQ(db.LoadForReference(guid), nullptr) << "a name too long for the file system";
+}
+
+TEST_F(TemplateTest, JsonThatCannotBeReadIsAContentErrorForNestingTemplatesToo) {
+  // A number too large for any type: not a syntax error to the JSON reader, but bad content.
+  dir.Write("Resources/Huge.prefab", R"({"layer": 9E0000011111111111111111111})");
+  db.Rescan();
+  EXPECT_THROW(db.LoadForReference("Huge"), ContentError);
+}
 
 TEST_F(TemplateTest, MissingAssetReferenceIsEmptyWithAWarning) {
   ScopedLogCapture log;

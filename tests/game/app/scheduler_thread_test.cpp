@@ -1,12 +1,17 @@
 // Built on its own (and under the thread sanitizer): another thread hands work to the main thread
-// through the scheduler while the main thread runs frame steps and touches the same lists.
+// through the scheduler while the main thread runs frame steps and touches the same lists, and the
+// plugin's callbacks take the same road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/java/recording_bridge.h"
 #include "game/app/scheduler.h"
+#include "game/platform/kx_android_java_callback.h"
 #include "game/util/class_state.h"
 
 namespace game {
@@ -56,6 +61,76 @@ TEST(SchedulerThreadTest, CallsAddedFromAnotherThreadEachRunOnceOnTheMainThread)
   EXPECT_FALSE(offMainThread);
   EXPECT_GT(mainTicks, 0);
   EXPECT_EQ(scheduler->ActiveCount(), 1u) << "only the repeating main-thread task is left";
+}
+
+// The plugin holds a proxy (here the recording host, as a test of the game's plugin calls would) and
+// calls it from its own threads, while the main thread steps frames: every call runs once, on the
+// main thread, in the order each plugin thread made them.
+TEST(SchedulerThreadTest, PluginCallbacksFromOtherThreadsRunOnTheMainThread) {
+  ClassState::ResetAll();
+  engine::Scene scene;
+  scene.SetAsActive();
+  Scheduler* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<Scheduler>();
+  engine::RecordingBridge plugin;
+  constexpr int kThreads = 2, kCalls = 3000;
+  std::vector<std::vector<int>> order(kThreads);  // main thread only
+  const std::thread::id mainThread = std::this_thread::get_id();
+  bool offMainThread = false;
+  auto cls = plugin.FindClass("com.kxcorekit.KxNetworkReachability.KxNetworkReachability");
+  plugin.CallStatic(
+      *cls, "KxNetworkReachabilityInit",
+      engine::JavaArgs{KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void(int, bool)>([&](int value, bool) {
+        order[static_cast<std::size_t>(value / kCalls)].push_back(value % kCalls);
+        offMainThread |= std::this_thread::get_id() != mainThread;
+      }))});
+  std::atomic<int> finished{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      auto proxy = plugin.ProxyArgument("KxNetworkReachabilityInit", 0);
+      for (int i = 0; i < kCalls; ++i) proxy->OnCallback(engine::JavaArgs{t * kCalls + i, true});
+      ++finished;
+    });
+  std::size_t ran = 0;
+  for (long steps = 0; finished < kThreads || ran < kThreads * kCalls; ++steps) {
+    scheduler->FrameStep(0.001f, 0.001f);
+    ran = order[0].size() + order[1].size();
+    ASSERT_LT(steps, 10'000'000) << "the callbacks never all ran";
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(offMainThread);
+  for (const auto& o : order) {
+    ASSERT_EQ(o.size(), static_cast<std::size_t>(kCalls));
+    EXPECT_TRUE(std::is_sorted(o.begin(), o.end())) << "in the order the plugin thread called";
+  }
+}
+
+// A plugin thread that goes on calling while the scheduler goes away: its calls are dropped, never
+// handed to a scheduler being destroyed.
+TEST(SchedulerThreadTest, PluginCallbacksDuringTheSchedulersDestructionAreDroppedSafely) {
+  ClassState::ResetAll();
+  engine::Scene scene;
+  scene.SetAsActive();
+  engine::GameObject* go = scene.CreateGameObject("Scheduler");
+  Scheduler* scheduler = go->AddComponent<Scheduler>();
+  std::atomic<int> ran{0};
+  auto proxy = KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void()>([&] { ++ran; }));
+  engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
+  std::atomic<bool> stop{false};
+  std::thread pluginThread([&] {
+    while (!stop) proxy->OnCallback({});
+  });
+  for (long steps = 0; ran == 0; ++steps) {
+    scheduler->FrameStep(0.001f, 0.001f);
+    ASSERT_LT(steps, 10'000'000);
+  }
+  scene.Destroy(go);
+  scene.FlushDestroyed();
+  stop = true;
+  pluginThread.join();
+  engine::Log::SetSink({});
+  EXPECT_GT(ran.load(), 0);
+  EXPECT_FALSE(Scheduler::CallOnMainThread(nullptr, Scheduler::Callback([] {}), 0)) << "no scheduler any more";
 }
 
 }  // namespace

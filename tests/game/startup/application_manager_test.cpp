@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/java/desktop_host.h"
+#include "engine/java/kx_desktop_plugin.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/persistence/game_prefs.h"
 #include "game/persistence/statistics/statistics_manager.h"
@@ -52,15 +54,29 @@ class ApplicationManagerTest : public ::testing::Test {
         this, 0, [this](bool paused) { events.push_back(paused ? "Paused(true)" : "Paused(false)"); });
   }
 
+  ~ApplicationManagerTest() override {
+    engine::JavaBridge::SetCurrent(&env.plugin);
+    desktop.reset();
+  }
+
   void Record(engine::Event<>& e, std::string name) {
     e += engine::Delegate<void()>::Lambda(this, reinterpret_cast<std::uintptr_t>(&e),
                                           [this, name] { events.push_back(name); });
   }
 
   void Boot(float frameDelta = 1.0f / 60) {
+    desktop.reset();
     auto p = std::make_unique<ScriptedPlatform>(frameDelta);
     platform = p.get();
     app = std::make_unique<engine::Application>(std::move(p));
+    // The desktop's plugin classes, as the game runs them: visibility follows the pause notices.
+    engine::KxDesktopSettings settings;
+    settings.dataDirectory = env.dir.Path();
+    settings.applicationVersion = app->Version();
+    desktop = std::make_unique<engine::KxDesktopPlugin>(app.get(), settings);
+    host = std::make_unique<engine::DesktopHost>();
+    desktop->Register(*host);
+    engine::JavaBridge::SetCurrent(host.get());
     root = StartScene::Load(app->GetScene(), env.content);
     ASSERT_NE(root, nullptr);
     manager = root->GetComponent<ApplicationManager>();
@@ -80,6 +96,8 @@ class ApplicationManagerTest : public ::testing::Test {
   std::vector<std::string> events;
   ScriptedPlatform* platform = nullptr;
   std::unique_ptr<engine::Application> app;
+  std::unique_ptr<engine::DesktopHost> host;
+  std::unique_ptr<engine::KxDesktopPlugin> desktop;  // goes before the application it watches
   engine::GameObject* root = nullptr;
   ApplicationManager* manager = nullptr;
 };
@@ -99,7 +117,7 @@ TEST_F(ApplicationManagerTest, FirstLaunchStartsInOrderAndDefersTheFirstSuspend)
   EXPECT_EQ(children, (std::vector<std::string>{"SchedulerManager", "StatisticsManager", "GuiManager", "TouchManager",
                                                 "LevelsManager", "GameManager"}));
   EXPECT_EQ(manager->LoadedManagers().size(), 6u);
-  EXPECT_EQ(LevelsManager::Instance()->CreateLevelRequests(), 1) << "the game manager asked for the first level";
+  EXPECT_NE(LevelsManager::Instance()->CurrentLevel(), nullptr) << "the game manager asked for the first level";
   EXPECT_EQ(app->TargetFrameRate(), 60);
   EXPECT_EQ(app->VSyncCount(), 0);
   EXPECT_EQ(app->Orientation(), engine::ScreenOrientation::Portrait);
@@ -132,6 +150,7 @@ TEST_F(ApplicationManagerTest, VersionCheckRaisesOnlyWhenTheStoredVersionDiffers
                                                   : std::vector<std::string>{"Loaded", "Started"};
     EXPECT_EQ(events, expected) << (c.stored ? c.stored : "(none)");
     EXPECT_EQ(CustomPlayerPrefs::GetString(GamePrefs::ApplicationVersion), "0.1.0");
+    desktop.reset();
     app.reset();
     ClassState::ResetAll();
     RegisterGameTypes();
@@ -168,6 +187,7 @@ TEST_F(ApplicationManagerTest, SecondBackWithinTheWindowOfGameTimeQuits) {
     EXPECT_EQ(log.Count("toast: Press Back to exit"), c.quits ? 1 : 2);
     EXPECT_EQ(std::count(events.begin(), events.end(), "Escape"), 2);
     EXPECT_TRUE(manager->IsQuitWindowOpen()) << "open since the last press";
+    desktop.reset();
     app.reset();
     ClassState::ResetAll();
     RegisterGameTypes();
@@ -258,6 +278,7 @@ TEST_F(ApplicationManagerTest, TheMomentOfEnteringTheBackgroundSurvivesAKillTher
   app->NotifyPause(true);
   clock.Advance(300);
   // Killed in the background: no quit, nothing else is flushed.
+  desktop.reset();
   app.reset();
   ClassState::ResetAll();
   RegisterGameTypes();
@@ -273,6 +294,7 @@ TEST_F(ApplicationManagerTest, QuittingEndsTheFirstLaunchForTheNextOne) {
   RunFrames(3);
   EXPECT_TRUE(StatisticsManager::Instance()->CommonStats()->IsFirstLaunch());
   Quit();
+  desktop.reset();
   app.reset();
   ClassState::ResetAll();
   RegisterGameTypes();

@@ -6,15 +6,17 @@
 #include <string>
 
 #include "engine/core/delegate.h"
+#include "engine/java/recording_bridge.h"
 #include "game/app/application_events.h"
 #include "game/app/game_manager.h"
 #include "game/app/updater.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/platform/kx_activity.h"
+#include "game/platform/kx_android_java_singletone.h"
 #include "game/platform/kx_appsflyer_manager.h"
 #include "game/platform/kx_memory_warning_manager.h"
 #include "game/platform/kx_system_popup_manager.h"
-#include "game/platform/kx_vibration_manager.h"
+#include "game/platform/reachability_handler.h"
 #include "game/startup/kx_application_state_register.h"
 
 namespace game {
@@ -52,7 +54,8 @@ TEST(ClassStateTest, ResetAllForgetsEveryClassLevelEventAndValueOfTheGame) {
       {"Updater (a Singleton)",
        [] { Updater::Instance()->OnUpdate += engine::Delegate<void(float)>::Bind<&NothingFloat>(); },
        [] { return Updater::Instance()->OnUpdate.Count() == 0; }},
-      {"KxActivity debug switch", [] { KxActivity::SetDebugEnable(true); }, [] { return !KxActivity::DebugEnabled(); }},
+      {"KxAndroidJavaSingletone class name", [] { KxAndroidJavaSingletone<KxActivity>::RegisterClassName("KxOther"); },
+       [] { return KxAndroidJavaSingletone<KxActivity>::QualifiedName() == "com.kxcorekit.KxActivity.KxActivity"; }},
       {"KxAppsflyerManager consent", [] { KxAppsflyerManager::SetUserConsent(true); },
        [] { return !KxAppsflyerManager::IsConsentSpecified(); }},
       {"KxMemoryWarningManager",
@@ -60,11 +63,14 @@ TEST(ClassStateTest, ResetAllForgetsEveryClassLevelEventAndValueOfTheGame) {
        [] { return !KxMemoryWarningManager::IsInitialized(); }},
       {"KxSystemPopupManager", [] { KxSystemPopupManager::Initialize(nullptr); },
        [] { return !KxSystemPopupManager::IsInitialized(); }},
-      {"KxVibrationManager", [] { KxVibrationManager::Initialize(); },
-       [] { return !KxVibrationManager::IsInitialized(); }},
+      {"ReachabilityHandler",
+       [] { ReachabilityHandler::Instance()->SetNetworkStatus(NetworkStatus::ReachableViaWiFi); },
+       [] { return ReachabilityHandler::Instance()->GetNetworkStatus() == NetworkStatus::NotReachable; }},
       {"CustomPlayerPrefs without a store", [] { CustomPlayerPrefs::SetInt("class_state_probe", 7, false); },
        [] { return CustomPlayerPrefs::GetInt("class_state_probe", 0) == 0; }},
   };
+  engine::RecordingBridge plugin;
+  engine::ScopedJavaBridge usePlugin(&plugin);
   ClassState::ResetAll();
   for (const Holder& h : holders) {
     h.use();

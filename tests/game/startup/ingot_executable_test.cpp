@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/asset_database.h"
@@ -37,20 +39,52 @@ std::unique_ptr<engine::PrefsStore> Stored(const fs::path& dir) {
   return store;
 }
 
+// The analytics log of a run has its consent and start, in that order.
+bool AnalyticsStarted(const fs::path& dir) {
+  const auto log = engine::ReadFileText(dir / "analytics.jsonl");
+  if (!log) return false;
+  const auto consent = log->find("\"event\":\"consent\",\"granted\":true");
+  const auto start = log->find("\"event\":\"start\"");
+  return consent != std::string::npos && start != std::string::npos && consent < start;
+}
+
 TEST(IngotExecutableTest, HelpListsTheFlags) {
   const Outcome run = Ingot("--help");
   EXPECT_EQ(run.exitCode, 0);
-  for (const char* flag : {"--headless", "--frames N", "--delta SECONDS", "--data-dir DIR", "--content DIR"})
+  for (const char* flag :
+       {"--headless", "--frames N", "--delta SECONDS", "--data-dir DIR", "--content DIR", "--plugin-host HOST"})
     EXPECT_NE(run.output.find(flag), std::string::npos) << flag << " in:\n" << run.output;
   EXPECT_EQ(Ingot("--frames").exitCode, 2);
   EXPECT_EQ(Ingot("--no-such-flag").exitCode, 2);
+  const Outcome unknownHost = Ingot("--headless --frames 1 --plugin-host phone");
+  EXPECT_EQ(unknownHost.exitCode, 2);
+  EXPECT_NE(unknownHost.output.find("unknown plugin host \"phone\" (desktop or jvm)"), std::string::npos);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The JVM does not run under the sanitizers, so this one runs in the plain builds only.
+TEST(IngotExecutableTest, StartUpReachesTheJavaPluginClassesInAJvm) {
+  engine::test::TempDir dir;
+  const Outcome run = Ingot("--plugin-host jvm --headless --frames 300 --data-dir " + dir.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line :
+       {"plugin host: jvm (", "java: KxActivity.KxActivitySetDebugEnable",
+        "java: KxAppsflyerManager.KxAppsflyerSetUserConsent", "java: KxAppsflyerManager.KxAppsflyerInit"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << " in:\n" << run.output;
+  EXPECT_LT(run.output.find("KxAppsflyerSetUserConsent"), run.output.find("KxAppsflyerInit"));
+  EXPECT_TRUE(AnalyticsStarted(dir.Path())) << run.output;
+  EXPECT_EQ(run.output.find("ingot-desktop-dev-key"), std::string::npos) << "the key is never logged";
+  auto stored = Stored(dir.Path());
+  EXPECT_EQ(stored->GetInt("is_first_launch", 1), 0) << "the run ended as a desktop one does";
+}
+#endif
 
 TEST(IngotExecutableTest, ARunStoresItsVersionAndEndsTheFirstLaunchAndTheNextRunReadsIt) {
   engine::test::TempDir dir;
   const Outcome first = Ingot("--headless --frames 600 --data-dir " + dir.Path().string());
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  EXPECT_NE(first.output.find("KxAppsflyerInit"), std::string::npos) << "start-up reached its end:\n" << first.output;
+  EXPECT_NE(first.output.find("plugin host: desktop"), std::string::npos) << first.output;
+  EXPECT_TRUE(AnalyticsStarted(dir.Path())) << "start-up reached its end:\n" << first.output;
   {
     auto stored = Stored(dir.Path());
     EXPECT_EQ(stored->GetString("application_version"), "0.1.0");
@@ -120,6 +154,78 @@ TEST(IngotExecutableTest, NoShapeOfStoreStopsTheGameAndNothingReadableIsOverwrit
     EXPECT_EQ(disk.GetString("player_nickname"), "Goldie");
     EXPECT_FALSE(disk.HasKey("application_version")) << "the second instance wrote nothing";
   }
+}
+
+TEST(IngotExecutableTest, TheAutopilotPlaysMatchesThroughTheCycleAndTheRecordMovesOn) {
+  engine::test::TempDir dir;
+  // The build's content with short matches, so a few of them fit in the run.
+  const fs::path content = dir.Path() / "content";
+  fs::copy(INGOT_CONTENT_DIR, content, fs::copy_options::recursive);
+  const fs::path config = content / "Resources" / "GameConfig.asset";
+  nlohmann::json j = nlohmann::json::parse(*engine::ReadFileText(config));
+  j["matchDurationInSeconds"] = 10;
+  j["maxSecondsToSpawnGold"] = 8;
+  std::ofstream(config) << j.dump(1);
+  const fs::path data = dir.Path() / "data";
+  const Outcome run = Ingot("--headless --autoplay --seed 4 --level Level2 --frames 3200 --data-dir " + data.string() +
+                            " --content " + content.string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Each result is logged as the match ends.
+  int results = 0;
+  for (const char* word : {"): victory ", "): defeat ", "): draw "})
+    for (std::size_t at = run.output.find(word); at != std::string::npos; at = run.output.find(word, at + 1)) ++results;
+  EXPECT_GE(results, 2) << run.output;
+  EXPECT_NE(run.output.find("Level2 ("), std::string::npos) << "the asked level came first:\n" << run.output;
+  auto stored = Stored(data);
+  const auto record = nlohmann::json::parse(stored->GetString("LevelsManagerData"), nullptr, false);
+  ASSERT_TRUE(record.is_object()) << stored->GetString("LevelsManagerData");
+  EXPECT_EQ(record["levels"], nlohmann::json::parse("[0,1,2,3,4,5]"));
+  EXPECT_GE(record["currentLevelIndex"].get<int>(), 1 + results) << "Level2 was index 1; every match moved it on";
+}
+
+}  // namespace
+
+namespace {
+
+// Matches as `ingot --headless --autoplay` reports them: "match N: OUTCOME  a : b".
+int MatchesReported(const std::string& output) {
+  int n = 0;
+  for (std::size_t at = output.find("\nmatch "); at != std::string::npos; at = output.find("\nmatch ", at + 1)) ++n;
+  return n;
+}
+
+int StoredLevelIndex(const fs::path& dir) {
+  const std::string record = Stored(dir)->GetString("LevelsManagerData");
+  const std::size_t at = record.find("\"currentLevelIndex\":");
+  return at == std::string::npos ? -1 : std::stoi(record.substr(at + 20));
+}
+
+// With autoplay the game plays its cycle through its own screens: the start button, the match,
+// the result table, the next button; each finished match moves the stored level order on.
+TEST(IngotExecutableTest, AutoplayPlaysMatchAfterMatchThroughTheScreens) {
+  engine::test::TempDir dir;
+  const Outcome run = Ingot("--headless --autoplay --seed 11 --frames 30000 --data-dir " + dir.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const int matches = MatchesReported(run.output);
+  EXPECT_GE(matches, 3) << run.output;
+  EXPECT_NE(run.output.find("YOUR TEAM"), std::string::npos) << "each result is printed as a table";
+  EXPECT_EQ(StoredLevelIndex(dir.Path()), matches) << "one level further for every match left by its result";
+  EXPECT_EQ(Stored(dir.Path())->GetString("player_nickname"), "Goldie") << "the nickname was typed on the start screen";
+}
+
+// Without a display the plain command still shows the game working: it plays by itself
+// off-screen, says so, and keeps its latest frame as a picture.
+TEST(IngotExecutableTest, WithoutADisplayItPlaysByItselfAndKeepsItsLatestFrame) {
+  engine::test::TempDir dir;
+  const Outcome run = Ingot("--frames 240 --data-dir " + dir.Path().string(), "env -u DISPLAY -u WAYLAND_DISPLAY");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("plays by itself"), std::string::npos) << run.output;
+  if (run.output.find("off-screen (the autopilot") == std::string::npos) GTEST_SKIP() << "no off-screen drawing here";
+  const fs::path picture = dir.Path() / "latest_frame.png";
+  EXPECT_NE(run.output.find(picture.string()), std::string::npos) << "the picture's path is printed";
+  const auto bytes = engine::ReadFileText(picture);
+  ASSERT_TRUE(bytes) << "no " << picture;
+  EXPECT_EQ(bytes->substr(1, 3), "PNG");
 }
 
 }  // namespace

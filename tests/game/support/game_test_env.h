@@ -11,6 +11,7 @@
 #include "engine/app/platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "engine/java/recording_bridge.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
@@ -31,8 +32,9 @@ inline std::filesystem::path BuildContent() {
 #endif
 }
 
-// A process-fresh game: class state forgotten, types registered, content set up, and a preference
-// store in a temporary directory. Declare it before the Application so it outlives it.
+// A process-fresh game: class state forgotten, types registered, content set up, a preference store
+// in a temporary directory, and a recording plugin host that answers every plugin call. Declare it
+// before the Application so it outlives it.
 class GameTestEnv {
  public:
   explicit GameTestEnv(std::filesystem::path contentRoot = BuildContent())
@@ -60,6 +62,8 @@ class GameTestEnv {
   engine::test::TempDir dir;
   engine::AssetDatabase content;
   engine::PrefsStore prefs;
+  engine::RecordingBridge plugin;
+  engine::ScopedJavaBridge usePlugin{&plugin};
 };
 
 // A headless platform whose frames can carry scripted platform events: key presses, pause and

@@ -69,14 +69,15 @@ TEST_F(StatisticsManagerTest, GameEventsAreLoggedInDevelopmentBuildsAndSentNowhe
 }
 
 TEST_F(StatisticsManagerTest, TheAnalyticsSdkStartsOnceAfterConsentWhenTheApplicationHasStarted) {
-  engine::ScopedLogCapture log;
   engine::Application app(std::make_unique<test::ScriptedPlatform>());
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   for (int i = 0; i < 3; ++i) app.RunFrame();
   std::vector<std::string> calls;
-  for (const auto& e : log.Entries())
-    if (e.message.starts_with("KxAppsflyer")) calls.push_back(e.message.substr(0, e.message.find('(')));
-  EXPECT_EQ(calls, (std::vector<std::string>{"KxAppsflyerSetUserConsent", "KxAppsflyerInit"}));
+  for (const auto& c : env.plugin.Calls())
+    if (c.method.starts_with("KxAppsflyer")) calls.push_back(c.ToString());
+  // The key is the designer's, from the settings asset; the debug flag is the build's.
+  EXPECT_EQ(calls, (std::vector<std::string>{"KxAppsflyerSetUserConsent(true)",
+                                             "KxAppsflyerInit(\"ingot-desktop-dev-key\", true)"}));
   EXPECT_TRUE(KxAppsflyerManager::IsConsentSpecified());
 }
 

@@ -1,0 +1,136 @@
+// Whole matches: how fast the game simulates one headless, what a steady match frame allocates, and
+// how many draw calls a rendered match frame takes.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+
+#include "engine/app/application.h"
+#include "engine/app/headless_platform.h"
+#include "engine/app/sdl_platform.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/ui/ui_assets.h"
+#include "game/gameplay/level.h"
+#include "game/progression/levels_manager.h"
+#include "game/progression/match_options.h"
+#include "game/startup/game_types.h"
+#include "game/startup/start_scene.h"
+#include "game/util/class_state.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/temp_dir.h"
+#include "tools/sim/match_runner.h"
+
+namespace {
+
+struct Content {
+  Content() : db(INGOT_BENCH_CONTENT) {
+    engine::Log::SetDevelopmentBuild(false);
+    engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
+    game::RegisterGameTypes();
+    engine::RegisterRenderAssetLoaders(db);
+    engine::RegisterUiAssetLoaders(db);
+  }
+  engine::AssetDatabase db;
+  engine::test::TempDir dir;
+};
+
+// A match of the game's own configuration, start-up to result: simulated seconds per CPU second.
+void BM_WholeMatchHeadless(benchmark::State& state) {
+  Content content;
+  const auto level = static_cast<game::LevelType>(state.range(0));
+  double simulated = 0, cpu = 0;
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    game::MatchSetup setup;
+    setup.seed = seed++;
+    setup.level = level;
+    const game::MatchRecord r = game::PlayMatch(setup, content.db, content.dir.Path());
+    simulated += static_cast<double>(r.frames) * setup.frameDelta;
+    cpu += r.cpuSeconds;
+  }
+  state.counters["simulated_s_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
+}
+BENCHMARK(BM_WholeMatchHeadless)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The game started on `platform` with the autopilot, run until the match has gone on for `seconds`.
+struct RunningMatch {
+  RunningMatch(Content& content, std::unique_ptr<engine::Platform> platform, double seconds)
+      : prefs(content.dir.Path() / "prefs.json") {
+    game::ClassState::ResetAll();
+    game::RegisterGameTypes();
+    content.db.SetAsCurrent();
+    prefs.SetAsCurrent();
+    engine::Random::Shared().Seed(3);
+    game::MatchOptions::Current().autoplay = true;
+    game::MatchOptions::Current().selfRunning = true;
+    game::MatchOptions::Current().firstLevel = game::LevelType::Level3;
+    app = std::make_unique<engine::Application>(std::move(platform));
+    engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
+    game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
+    game::StartScene::Load(app->GetScene(), content.db);
+    while (!started) app->RunFrame();
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) app->RunFrame();
+  }
+  ~RunningMatch() {
+    app.reset();
+    game::ClassState::ResetAll();
+  }
+  engine::PrefsStore prefs;
+  std::unique_ptr<engine::Application> app;
+  bool started = false;
+};
+
+// One frame of a match in full swing, after its first second: heap allocations per frame.
+void BM_SteadyMatchFrame(benchmark::State& state) {
+  Content content;
+  RunningMatch match(content, std::make_unique<engine::HeadlessPlatform>(), 1.0);
+  long frames = 0;
+  const long before = engine::test::AllocationCount();
+  for (auto _ : state) {
+    match.app->RunFrame();
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(engine::test::AllocationCount() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SteadyMatchFrame)->Iterations(1200);
+
+// A rendered frame of a match in full swing (off-screen, Mesa): draw calls of the world.
+void BM_RenderedMatchFrame(benchmark::State& state) {
+  Content content;
+  engine::PlatformOptions options;
+  options.mode = engine::PlatformMode::Offscreen;
+  std::string why;
+  auto platform = engine::SdlPlatform::Create(options, &why);
+  if (!platform) {
+    state.SkipWithError(("no off-screen GL ES 3 context: " + why).c_str());
+    return;
+  }
+  engine::SdlPlatform* sdl = platform.get();
+  RunningMatch match(content, std::move(platform), 20.0);
+  const engine::SceneRenderer& world = engine::SceneRenderer::Of(match.app->GetScene());
+  int most = 0;
+  double total = 0, all = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    match.app->RunFrame();
+    most = std::max(most, world.Stats().drawCalls);
+    total += world.Stats().drawCalls;
+    all += sdl->Device().LastDrawCalls();
+    ++frames;
+  }
+  // The world's draws (shadows included); the frame's also count the interface's canvases.
+  state.counters["world_draw_calls"] = total / static_cast<double>(frames);
+  state.counters["world_draw_calls_most"] = most;
+  state.counters["frame_draw_calls"] = all / static_cast<double>(frames);
+}
+BENCHMARK(BM_RenderedMatchFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+}  // namespace

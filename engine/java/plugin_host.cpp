@@ -1,0 +1,66 @@
+#include "engine/java/plugin_host.h"
+
+#include <fmt/format.h>
+
+#include "engine/java/desktop_host.h"
+#include "engine/java/jni_bridge.h"
+
+#ifndef INGOT_PLUGIN_JAR
+#define INGOT_PLUGIN_JAR ""
+#endif
+
+namespace engine {
+
+std::filesystem::path PluginHost::DefaultPluginJar() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = exe.parent_path().parent_path() / "plugin" / "kxcorekit.jar";
+    if (std::filesystem::exists(beside, ec)) return beside;
+  }
+  return INGOT_PLUGIN_JAR;
+}
+
+std::unique_ptr<PluginHost> PluginHost::Create(Application* app, const Options& options, std::string* error) {
+  if (options.kind != "desktop" && options.kind != "jvm") {
+    if (error) *error = "unknown plugin host \"" + options.kind + "\" (desktop or jvm)";
+    return nullptr;
+  }
+  std::unique_ptr<PluginHost> host(new PluginHost());
+  host->plugin_ = std::make_unique<KxDesktopPlugin>(app, options.settings);
+  host->desktop_ = std::make_unique<DesktopHost>();
+  host->plugin_->Register(*host->desktop_);
+  if (options.kind == "jvm") {
+    JniBridge::Options jvm;
+    jvm.classPath.push_back(options.pluginJar.empty() ? DefaultPluginJar() : options.pluginJar);
+    std::string why;
+    host->jvm_ = JniBridge::Start(jvm, &why);
+    if (!host->jvm_) {
+      if (error) *error = "the JVM plugin host cannot start: " + why;
+      return nullptr;
+    }
+    host->jvm_->SetForwardHost(host->desktop_.get());
+  }
+  JavaBridge::SetCurrent(&host->Bridge());
+  return host;
+}
+
+PluginHost::~PluginHost() {
+  if (JavaBridge::Current() == &Bridge()) JavaBridge::SetCurrent(nullptr);
+  // The JVM's plugin threads stop before the services they forward to go.
+  jvm_.reset();
+  desktop_.reset();
+  plugin_.reset();
+}
+
+JavaBridge& PluginHost::Bridge() {
+  if (jvm_) return *jvm_;
+  return *desktop_;
+}
+
+std::string PluginHost::Description() const {
+  if (jvm_) return fmt::format("plugin host: {}, started in {:.0f} ms", jvm_->Description(), jvm_->StartMilliseconds());
+  return "plugin host: desktop";
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The computer-controlled character's types.
+void RegisterAiTypes();
+
+}  // namespace game

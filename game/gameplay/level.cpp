@@ -1,0 +1,280 @@
+#include "game/gameplay/level.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/nav/nav_mesh_surface.h"
+#include "engine/physics/physics_world.h"
+#include "game/app/content_storage.h"
+#include "game/app/object_creator.h"
+#include "game/gameplay/camera_controller.h"
+#include "game/gameplay/camera_target.h"
+#include "game/gameplay/character.h"
+#include "game/gameplay/flat_vector.h"
+#include "game/gameplay/game_config.h"
+#include "game/gameplay/gold_bar.h"
+#include "game/gameplay/gold_pile.h"
+#include "game/gameplay/match_layers.h"
+#include "game/gameplay/palette.h"
+#include "game/gameplay/player.h"
+#include "game/gameplay/simulated_character.h"
+#include "game/gameplay/team_base.h"
+#include "game/gameplay/team_circle.h"
+
+namespace game {
+
+ClassEvent<float> Level::OnStartRemainingTimeChange;
+ClassEvent<float> Level::OnGameRemainingTimeChange;
+ClassEvent<> Level::OnPlay;
+ClassEvent<> Level::OnStartPlaying;
+ClassEvent<> Level::OnFinish;
+
+namespace {
+
+// Colours to play with when a level is given no palette.
+const Palette& FallbackPalette() {
+  static const Palette palette;
+  return palette;
+}
+
+void TintBase(TeamBase* base, engine::Color team) {
+  if (!base) return;
+  std::vector<engine::Renderer*> renderers;
+  base->GetGameObject()->GetComponentsInChildren(renderers, true);
+  const engine::Color soft = engine::Color::Lerp(team, engine::Color::White(), 0.45f);
+  for (engine::Renderer* r : renderers) r->GetMaterial()->SetColor("_MainColor", soft);
+}
+
+// A character template's copy standing on `spawn`, moved under `root` where it stands.
+template <class T>
+T* CreateOn(CommonPrefabType type, engine::Transform* spawn, engine::Transform* root) {
+  if (!spawn) return nullptr;
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(type);
+  T* character = ObjectCreator::CreateObject<T>(tmpl.get(), spawn->GetGameObject(), false, true);
+  if (!character) return nullptr;
+  character->GetTransform()->SetParent(root, true);
+  return character;
+}
+}  // namespace
+
+void Level::Describe(engine::TypeBuilder<Level>& t) {
+  t.Field("playerTeamBase", &Level::playerTeamBase);
+  t.Field("playerTeamSpawnPoints", &Level::playerTeamSpawnPoints);
+  t.Field("enemyTeamBase", &Level::enemyTeamBase);
+  t.Field("enemyTeamSpawnPoints", &Level::enemyTeamSpawnPoints);
+  t.Field("goldPiles", &Level::goldPiles);
+  t.Field("playfieldBackgroundRenderer", &Level::playfieldBackgroundRenderer);
+  t.Field("playfieldMainRenderer", &Level::playfieldMainRenderer);
+  t.Field("viewingCameraTarget", &Level::viewingCameraTarget);
+}
+
+void Level::Awake() {
+  if (engine::Scene* scene = GetScene()) MatchLayers::Apply(engine::PhysicsWorld::Of(*scene));
+  collisionsToHandle.reserve(16);
+  gold.Reserve(64);
+  Character::OnCharactersCollision +=
+      engine::Delegate<void(Character*, Character*)>(this, &Level::OnCharactersCollision);
+}
+
+void Level::OnDestroy() {
+  Character::OnCharactersCollision -=
+      engine::Delegate<void(Character*, Character*)>(this, &Level::OnCharactersCollision);
+  gold.ReleaseAll();
+}
+
+engine::Transform* Level::CharactersRoot() {
+  if (!charactersRoot) {
+    engine::GameObject* root = GetScene()->CreateGameObject("PlayersRoot", GetTransform());
+    root->GetTransform()->SetPosition(glm::vec3(0.0f));
+    charactersRoot.Reset(root->GetTransform());
+  }
+  return charactersRoot.Get();
+}
+
+// [SECTION] preparing and starting
+
+void Level::Initialize(const Palette* palette) {
+  const Palette& p = palette ? *palette : FallbackPalette();
+  if (engine::Renderer* r = playfieldBackgroundRenderer.Get())
+    r->GetMaterial()->SetColor("_MainColor", p.PlayFieldBackgroundColor());
+  if (engine::Renderer* r = playfieldMainRenderer.Get())
+    r->GetMaterial()->SetColor("_MainColor", p.PlayFieldMainColor());
+  // The bases wear their team's colour, softened so the bars on them stand out.
+  TintBase(playerTeamBase.Get(), p.PlayerColor());
+  TintBase(enemyTeamBase.Get(), p.OpponentColor());
+  allGoldCount = 0;
+  for (const auto& pile : goldPiles)
+    if (const GoldPile* g = pile.Get()) allGoldCount += static_cast<int>(g->Gold().size());
+}
+
+void Level::CreatePlayer(const Palette* palette) {
+  const Palette& p = palette ? *palette : FallbackPalette();
+  if (playerTeamSpawnPoints.empty() || player) return;
+  player = CreateOn<Player>(CommonPrefabType::Player, playerTeamSpawnPoints[0].Get(), CharactersRoot());
+  if (!player) return;
+  player->GetTransform()->SetEulerAngles(DefaultPlayerRotation);
+  player->Init(playerTeamBase.Get(), p.PlayerColor(), p.AlliesDiffuse());
+  playerTeamCharacters.push_back(player);
+}
+
+Character* Level::CreateAiCharacter(engine::Transform* spawn, bool isPlayerTeam, const Palette& p) {
+  auto* ai = CreateOn<Character>(CommonPrefabType::AiCharacter, spawn, CharactersRoot());
+  if (!ai) return nullptr;
+  if (auto* simulated = dynamic_cast<ISimulatedCharacter*>(ai)) simulated->CreateCircle(isPlayerTeam);
+  if (TeamCircle* circle = ai->GetComponentInChildren<TeamCircle>())
+    circle->SetColor(isPlayerTeam ? p.PlayerColor() : p.OpponentColor());
+  ai->GetTransform()->SetEulerAngles(isPlayerTeam ? GameplayPlayerTeamRotation : GameplayEnemyTeamRotation);
+  if (isPlayerTeam) {
+    ai->Init(playerTeamBase.Get(), p.PlayerColor(), p.AlliesDiffuse());
+  } else {
+    ai->Init(enemyTeamBase.Get(), p.OpponentColor(), p.OpponentsDiffuse());
+  }
+  aiCharacters.push_back(ai);
+  (isPlayerTeam ? playerTeamCharacters : enemyTeamCharacters).push_back(ai);
+  return ai;
+}
+
+void Level::CreateCharacters(const Palette* palette) {
+  const Palette& p = palette ? *palette : FallbackPalette();
+  for (std::size_t i = 1; i < playerTeamSpawnPoints.size(); ++i)
+    CreateAiCharacter(playerTeamSpawnPoints[i].Get(), true, p);
+  for (const auto& spawn : enemyTeamSpawnPoints) CreateAiCharacter(spawn.Get(), false, p);
+}
+
+void Level::Play() {
+  OnPlay.Raise();
+  if (player) {
+    player->GetTransform()->SetEulerAngles(GameplayPlayerTeamRotation);
+    player->StartGame();
+  }
+  StartRoutine(
+      Countdown(GameConfig::Instance()->MatchStartTimerDuration(), &OnStartRemainingTimeChange, &Level::StartMatch));
+}
+
+void Level::StartMatch() {
+  OnStartPlaying.Raise();
+  std::vector<GoldPile*> piles;
+  piles.reserve(goldPiles.size());
+  for (const auto& pile : goldPiles)
+    if (GoldPile* g = pile.Get()) piles.push_back(g);
+  for (Character* ai : aiCharacters) {
+    TeamBase* enemyBase = ai->GetTeamBase() == playerTeamBase.Get() ? enemyTeamBase.Get() : playerTeamBase.Get();
+    if (auto* simulated = dynamic_cast<ISimulatedCharacter*>(ai)) simulated->StartSimulation(piles, enemyBase);
+  }
+  StartRoutine(Countdown(GameConfig::Instance()->MatchDurationInSeconds(), &OnGameRemainingTimeChange, &Level::Finish));
+}
+
+engine::Routine Level::Countdown(float length, const engine::Event<float>* raise, void (Level::*onEnd)()) {
+  float t = length;
+  raise->Raise(t);
+  while (t > std::numeric_limits<float>::denorm_min()) {
+    co_await engine::NextFrame{};
+    t -= GetScene()->GetTime().DeltaTime();
+    raise->Raise(t);
+  }
+  (this->*onEnd)();
+}
+
+void Level::Finish() {
+  if (finished) return;
+  finished = true;
+  if (player) player->FinishGame();
+  for (Character* ai : aiCharacters) ai->FinishGame();
+  OnFinish.Raise();
+}
+
+void Level::StartCameraFollow(CameraController* camera) {
+  if (camera && player) camera->Follow(player->GetTransform());
+}
+
+// [SECTION] collisions between the teams
+
+void Level::OnCharactersCollision(Character* character, Character* otherCharacter) {
+  if (!character || !otherCharacter) return;
+  // Only this level's characters; the event is shared by all.
+  if (!charactersRoot || !character->GetTransform()->IsChildOf(charactersRoot.Get())) return;
+  for (const Pair& p : collisionsToHandle)
+    if ((p[0] == character && p[1] == otherCharacter) || (p[0] == otherCharacter && p[1] == character)) return;
+  collisionsToHandle.push_back({character, otherCharacter});
+  if (!IsRoutineRunning(collisionHandleRoutine)) collisionHandleRoutine = StartRoutine(HandleCollisions());
+}
+
+engine::Routine Level::HandleCollisions() {
+  // Resumes after every contact report of this physics step.
+  co_await engine::NextFixedStep{};
+  for (std::size_t i = 0; i < collisionsToHandle.size(); ++i)
+    Resolve(collisionsToHandle[i][0], collisionsToHandle[i][1]);
+  collisionsToHandle.clear();
+  collisionHandleRoutine = {};
+}
+
+void Level::Resolve(Character* a, Character* b) {
+  Character* carriers[2] = {};
+  Character* others[2] = {};
+  int nc = 0, no = 0;
+  for (Character* c : {a, b}) (c->CollectedGoldCount() != 0 ? carriers[nc++] : others[no++]) = c;
+  if (nc == 2) {
+    const glm::vec3 c = (a->GetTransform()->Position() + b->GetTransform()->Position()) * 0.5f;
+    const int n = a->CollectedGoldCount() + b->CollectedGoldCount();
+    for (Character* carrier : carriers) {
+      carrier->RemoveAllGold();
+      carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - c));
+    }
+    const GameConfig& config = *GameConfig::Instance();
+    const glm::vec3 centre = c + glm::vec3(0, config.DroppedGoldSpawnOffsetY(), 0);
+    engine::Random& random = engine::Random::Shared();
+    for (int i = 0; i < n; ++i) {
+      GoldBar* bar =
+          GoldBar::Create(GetGameObject(), centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere(), true);
+      if (!bar) continue;
+      bar->SetHolder(this);
+      gold.Add(bar);
+    }
+  } else if (nc == 1 && others[0]->IsRunnning()) {
+    Character* runner = others[0];
+    Character* carrier = carriers[0];
+    const int n = carrier->CollectedGoldCount();
+    runner->AddStolenGold(n);
+    carrier->RemoveAllGold();
+    carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));
+  }
+}
+
+void Level::RemoveGold(GoldBar* goldBar) {
+  if (!gold.Remove(goldBar)) return;
+  goldBar->Dispose();
+}
+
+// [SECTION] results
+
+int Level::PlayerTeamBaseGoldCount() const {
+  const TeamBase* base = playerTeamBase.Get();
+  return base ? static_cast<int>(base->Gold().size()) : 0;
+}
+
+int Level::EnemyTeamBaseGoldCount() const {
+  const TeamBase* base = enemyTeamBase.Get();
+  return base ? static_cast<int>(base->Gold().size()) : 0;
+}
+
+ScoreList Level::Scores(const std::vector<Character*>& team, const TeamBase* base) const {
+  ScoreList scores;
+  scores.reserve(team.size());
+  for (Character* c : team) {
+    int count = 0;
+    if (base)
+      for (const GoldBar* bar : base->Gold())
+        if (bar->Owner() == c) ++count;
+    scores.emplace_back(c, count);
+  }
+  // Equal scores keep the team's order, so a result reads the same every time.
+  std::stable_sort(scores.begin(), scores.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+  return scores;
+}
+
+ScoreList Level::GetPlayerTeamScores() const { return Scores(playerTeamCharacters, playerTeamBase.Get()); }
+ScoreList Level::GetEnemyTeamScores() const { return Scores(enemyTeamCharacters, enemyTeamBase.Get()); }
+
+}  // namespace game

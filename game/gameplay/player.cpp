@@ -1,0 +1,155 @@
+#include "game/gameplay/player.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/application.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "game/app/content_storage.h"
+#include "game/app/object_creator.h"
+#include "game/gameplay/flat_vector.h"
+#include "game/gameplay/game_config.h"
+#include "game/gameplay/running_bar.h"
+#include "game/gameplay/touch_manager.h"
+#include "game/persistence/statistics/game_statistics.h"
+#include "game/persistence/statistics/statistics_manager.h"
+
+namespace game {
+
+namespace {
+
+float ScreenDpi() {
+  engine::Application* app = engine::Application::Current();
+  return app ? app->GetInput().DensityDpi() : engine::Input::kFallbackDpi;
+}
+
+const std::string& RandomText(const std::vector<std::string>& texts) {
+  static const std::string none;
+  const std::string* t = engine::Random::Shared().Pick(texts);
+  return t ? *t : none;
+}
+}  // namespace
+
+void Player::Describe(engine::TypeBuilder<Player>& t) {
+  t.Base<Character>();
+  t.Field("directionArrow", &Player::directionArrow);
+}
+
+std::string Player::Nickname() const {
+  if (StatisticsManager* stats = StatisticsManager::InstanceIfExist())
+    if (GameStatistics* game = stats->GameStats()) return game->PlayerNickname();
+  return GameStatistics::DefaultNickname;
+}
+
+void Player::Awake() {
+  Character::Awake();
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CommonPrefabType::RunningBar);
+  engine::Transform* parent = GetTransform()->Parent();
+  if (auto* bar = ObjectCreator::CreateObject<RunningBar>(tmpl.get(), parent ? parent->GetGameObject() : nullptr, false,
+                                                          true)) {
+    bar->Follow(GetTransform());
+    runningBar.Reset(bar);
+  }
+  if (engine::GameObject* arrow = directionArrow.Get()) arrow->SetActive(false);
+}
+
+void Player::Init(TeamBase* base, engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
+  Character::Init(base, color, std::move(diffuse));
+  allowMove = false;
+  Subscribe(true);
+}
+
+void Player::Subscribe(bool on) {
+  if (on == subscribed) return;
+  subscribed = on;
+  using Handler = TouchManager::TouchEvent::Handler;
+  const Handler began(this, &Player::OnTouchBegan), moved(this, &Player::OnTouchMove),
+      ended(this, &Player::OnTouchEnded);
+  if (on) {
+    TouchManager::OnTouchBegan += began;
+    TouchManager::OnTouchMove += moved;
+    TouchManager::OnTouchEnded += ended;
+  } else {
+    TouchManager::OnTouchBegan -= began;
+    TouchManager::OnTouchMove -= moved;
+    TouchManager::OnTouchEnded -= ended;
+  }
+}
+
+void Player::StartGame() {
+  if (engine::Animator* a = animator.Get()) a->SetTrigger(GameStartTriggerKey);
+  if (engine::GameObject* arrow = directionArrow.Get()) arrow->SetActive(true);
+}
+
+void Player::SetRunningChargeTimer(float newTimeToRun) {
+  runningChargeTimer = newTimeToRun;
+  if (RunningBar* bar = runningBar.Get())
+    bar->SetProgress(runningChargingDuration > 0 ? std::clamp(newTimeToRun / runningChargingDuration, 0.0f, 1.0f)
+                                                 : 1.0f);
+}
+
+void Player::OnUpdate(float deltaTime) {
+  if (!allowMove) return;
+  Character::OnUpdate(deltaTime);
+  if (engine::Rigidbody* rb = body.Get())
+    rb->MovePosition(rb->Position() + movementDirection * speed * GetScene()->GetTime().FixedDeltaTime());
+}
+
+void Player::OnTouchBegan(int, const TouchInfo& touchInfo) {
+  SetRunningChargeTimer(0);
+  StartMovement();
+  touchPosition = touchInfo.Last().position;
+}
+
+void Player::OnTouchMove(int, const TouchInfo& touchInfo) {
+  if (isDisabled) return;
+  const glm::vec2 p = touchInfo.Last().position;
+  const glm::vec3 d(p.x - touchPosition.x, 0, p.y - touchPosition.y);
+  const GameConfig& config = *GameConfig::Instance();
+  const float dt = GetScene()->GetTime().DeltaTime();
+  float a = glm::length(d) / ScreenDpi() * config.CharacterRotationSpeed() * dt * kDegToRad;
+  if (a > config.MinRotationSpeed() * dt) {
+    a = std::min(a, config.MaxRotationSpeed() * dt);
+    movementDirection = RotateTowardsHorizontal(movementDirection, d, a);
+    GetTransform()->SetRotation(engine::Transform::Euler(glm::vec3(0, YawOf(movementDirection), 0)));
+  }
+  touchPosition = p;
+}
+
+void Player::OnTouchEnded(int, const TouchInfo&) {
+  StopMovement();
+  // The step already asked for would still carry it on: it stays where it is.
+  if (engine::Rigidbody* rb = body.Get()) rb->MovePosition(rb->Position());
+  SetCurrentMovementState(MovementState::Idle);
+  SetAnimatorSpeed(0);
+  speed = 0;
+  SetRunningChargeTimer(0);
+}
+
+void Player::AddStolenGold(int stolenGoldCount) {
+  AddGold(stolenGoldCount);
+  const std::string& text = RandomText(GameConfig::Instance()->StealAnnouncerTexts());
+  CreateAnnouncer(text, fmt::format("+{0}", stolenGoldCount));
+}
+
+void Player::StoreGoldOnBase() {
+  const std::string& text = RandomText(GameConfig::Instance()->PushBaseAnnouncerTexts());
+  CreateAnnouncer(text, fmt::format("+{0}", CollectedGoldCount()));
+  Character::StoreGoldOnBase();
+}
+
+void Player::FinishGame() {
+  Character::FinishGame();
+  Subscribe(false);
+}
+
+void Player::OnDestroy() {
+  Subscribe(false);
+  Character::OnDestroy();
+}
+
+}  // namespace game

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <string>
+#include <vector>
+
+#include "match_fixture.h"
+
+namespace game {
+namespace {
+
+class LevelTest : public test::MatchFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(MakeLevel());
+    level->CreateCharacters(nullptr);
+    const auto& enemies = level->EnemyTeamCharacters();
+    ASSERT_GE(enemies.size(), 2u);
+    a = player;
+    b = enemies[0];
+    c = enemies[1];
+    Place(*a, glm::vec3(-1, 0, 0));
+    Place(*b, glm::vec3(1, 0, 0));
+    Place(*c, glm::vec3(0, 0, 1.5f));
+  }
+  // The report both sides of a contact make, resolved at the end of the next physics step.
+  void Touch(Character* x, Character* y) {
+    Character::OnCharactersCollision.Raise(x, y);
+    Character::OnCharactersCollision.Raise(y, x);
+  }
+
+  Character* a = nullptr;
+  Character* b = nullptr;
+  Character* c = nullptr;
+};
+
+TEST_F(LevelTest, TwoCarriersScatterAllTheirGoldAroundTheirMidpointAndArePushedApart) {
+  a->AddGold(3);
+  b->AddGold(5);
+  const int gold = GoldNow();
+  Touch(a, b);
+  EXPECT_EQ(a->CollectedGoldCount(), 3) << "resolved after the physics step, not in the report";
+  Frames(1);
+  EXPECT_EQ(a->CollectedGoldCount(), 0);
+  EXPECT_EQ(b->CollectedGoldCount(), 0);
+  ASSERT_EQ(level->Gold().size(), 8u) << "the pair was reported twice and resolved once";
+  for (const GoldBar* bar : level->Gold()) {
+    EXPECT_EQ(bar->Holder(), level);
+    EXPECT_EQ(bar->Owner(), nullptr);
+  }
+  EXPECT_EQ(GoldNow(), gold);
+  EXPECT_TRUE(a->IsDisabled());
+  EXPECT_TRUE(b->IsDisabled());
+  EXPECT_LT(a->body->Velocity().x, -1.0f) << "away from the midpoint";
+  EXPECT_GT(b->body->Velocity().x, 1.0f);
+}
+
+TEST_F(LevelTest, ARunnerWithoutGoldTakesACarriersLoadAndAWalkerDoesNot) {
+  b->AddGold(7);
+  a->SetCurrentMovementState(MovementState::Waling);
+  Touch(a, b);
+  Frames(1);
+  EXPECT_EQ(a->CollectedGoldCount(), 0) << "walking: nothing happens";
+  EXPECT_EQ(b->CollectedGoldCount(), 7);
+
+  b->SetCurrentMovementState(MovementState::Running);  // the carrier's running does not matter
+  a->SetCurrentMovementState(MovementState::Running);
+  ASSERT_TRUE(a->IsRunnning());
+  Touch(a, b);
+  Frames(1);
+  EXPECT_EQ(a->CollectedGoldCount(), 7);
+  EXPECT_EQ(b->CollectedGoldCount(), 0);
+  EXPECT_TRUE(b->IsDisabled());
+  EXPECT_FALSE(a->IsDisabled());
+  EXPECT_GT(b->body->Velocity().x, 1.0f) << "pushed away from the runner";
+  EXPECT_TRUE(level->Gold().empty());
+}
+
+TEST_F(LevelTest, OneStepsContactsResolveInReportOrderWithCountsOfThatMoment) {
+  b->AddGold(4);
+  c->AddGold(2);
+  a->SetCurrentMovementState(MovementState::Running);
+  const int gold = GoldNow();
+  Touch(a, b);
+  Touch(a, c);
+  Frames(1);
+  // a stole 4 from b, and then as a carrier met c: both lost theirs, 6 bars on the ground.
+  EXPECT_EQ(a->CollectedGoldCount(), 0);
+  EXPECT_EQ(b->CollectedGoldCount(), 0);
+  EXPECT_EQ(c->CollectedGoldCount(), 0);
+  EXPECT_EQ(level->Gold().size(), 6u);
+  EXPECT_EQ(GoldNow(), gold);
+
+  Touch(b, c);  // neither carries: nothing
+  Frames(1);
+  EXPECT_EQ(level->Gold().size(), 6u);
+}
+
+TEST_F(LevelTest, TheCountdownsRunInFramesAndTheMatchEndsWithEveryoneStopped) {
+  config->matchStartTimerDuration = 0.5f;
+  config->matchDurationInSeconds = 1.0f;
+  std::vector<std::string> events;
+  std::vector<float> start, game;
+  Level::OnPlay += engine::Delegate<void()>::Lambda(this, 1, [&] { events.push_back("Play"); });
+  Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 2, [&] { events.push_back("StartPlaying"); });
+  Level::OnFinish += engine::Delegate<void()>::Lambda(this, 3, [&] {
+    events.push_back("Finish");
+    for (const auto* team : {&level->PlayerTeamCharacters(), &level->EnemyTeamCharacters()})
+      for (const Character* ch : *team) EXPECT_FALSE(ch->IsMoving()) << "told before the event";
+  });
+  Level::OnStartRemainingTimeChange +=
+      engine::Delegate<void(float)>::Lambda(this, 4, [&](float t) { start.push_back(t); });
+  Level::OnGameRemainingTimeChange +=
+      engine::Delegate<void(float)>::Lambda(this, 5, [&](float t) { game.push_back(t); });
+  level->Play();
+  EXPECT_EQ(events, (std::vector<std::string>{"Play"}));
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start.front(), 0.5f) << "the full length first, in the frame it starts";
+  Frames(27);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1], "StartPlaying");
+  EXPECT_LE(start.back(), 1e-6f) << "about 0 or below last";
+  for (const Character* ai : level->AiCharacters()) EXPECT_TRUE(ai->IsMoving()) << "the AI starts with the match";
+  Frames(60);
+  EXPECT_EQ(events, (std::vector<std::string>{"Play", "StartPlaying", "Finish"}));
+  EXPECT_EQ(game.front(), 1.0f);
+  EXPECT_LE(game.back(), 1e-6f);
+  EXPECT_TRUE(level->IsFinished());
+
+  // A countdown of length 0 raises once, with 0, and completes in the same frame.
+  config->matchStartTimerDuration = 0;
+  Level* second = MakeLevel(LevelType::Level2);
+  ASSERT_TRUE(second);
+  events.clear();
+  start.clear();
+  second->Play();
+  EXPECT_EQ(start, (std::vector<float>{0.0f}));
+  EXPECT_EQ(events, (std::vector<std::string>{"Play", "StartPlaying"}));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,129 @@
+#include "game/progression/levels_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "game/app/content_storage.h"
+#include "game/gameplay/game_config.h"
+#include "game/gameplay/level.h"
+#include "game/persistence/custom_player_prefs.h"
+#include "game/progression/match_options.h"
+#include "game/startup/start_scene.h"
+#include "tests/game/support/game_test_env.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kKey = LevelsManager::LevelsManagerDataKey;
+
+class LevelsManagerTest : public ::testing::Test {
+ protected:
+  // The whole start-up, with the cycle waiting for a start button that never comes.
+  void Boot() {
+    MatchOptions::Current().selfRunning = false;
+    app = std::make_unique<engine::Application>(std::make_unique<test::ScriptedPlatform>());
+    engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
+    ASSERT_TRUE(StartScene::Load(app->GetScene(), env.content));
+    manager = LevelsManager::Instance();
+    ASSERT_TRUE(manager);
+  }
+  std::string Stored() { return CustomPlayerPrefs::GetString(kKey); }
+  void Next() {
+    manager->Restart();
+    app->RunFrame();
+  }
+
+  test::GameTestEnv env;
+  std::unique_ptr<engine::Application> app;
+  LevelsManager* manager = nullptr;
+};
+
+TEST_F(LevelsManagerTest, TheFirstCyclePlaysTheDesignedOrderAndTheNextOneNeverRepeatsItsLastLevel) {
+  Boot();
+  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}");
+  ASSERT_TRUE(manager->CurrentLevel());
+  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level1);
+  Next();
+  Next();
+  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":2}");
+  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level3);
+  for (int i = 0; i < 4; ++i) Next();
+  const std::vector<LevelType> cycle = manager->GetData().levels;
+  EXPECT_EQ(manager->GetData().currentLevelIndex, 0);
+  EXPECT_NE(cycle.front(), LevelType::Level6) << "the seventh level is not the sixth again";
+  std::vector<LevelType> sorted = cycle;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, manager->levels) << "a permutation of the designed order";
+  EXPECT_EQ(manager->CurrentLevelType(), cycle.front());
+  // Exactly one level lives after each restart.
+  app->RunFrame();
+  int levels = 0;
+  for (std::size_t i = 0; i < manager->GetGameObject()->ChildCount(); ++i)
+    levels += manager->GetGameObject()->GetChild(i)->GetComponent<Level>() ? 1 : 0;
+  EXPECT_EQ(levels, 1);
+}
+
+TEST_F(LevelsManagerTest, ARelaunchPlaysTheStoredLevelAgain) {
+  CustomPlayerPrefs::SetString(kKey, "{\"levels\":[5,4,3,2,1,0],\"currentLevelIndex\":2}", false);
+  Boot();
+  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level4);
+}
+
+TEST_F(LevelsManagerTest, ARecordThatCannotBePlayedStartsAfresh) {
+  for (const char* stored : {"{\"levels\":[],\"currentLevelIndex\":0}", "{\"levels\":[0,1],\"currentLevelIndex\":2}",
+                             "{\"levels\":[0,1],\"currentLevelIndex\":-1}",
+                             "{\"levels\":[0,17],\"currentLevelIndex\":0}", "{\"levels\":\"many\"}", "not json"}) {
+    app.reset();
+    ClassState::ResetAll();
+    RegisterGameTypes();
+    CustomPlayerPrefs::SetString(kKey, stored, false);
+    Boot();
+    EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}") << stored;
+    EXPECT_TRUE(manager->CurrentLevel()) << stored;
+  }
+}
+
+TEST_F(LevelsManagerTest, ACycleOfOneLevelTwiceEndsAndAMissingPaletteFallsToAnother) {
+  CustomPlayerPrefs::SetString(kKey, "{\"levels\":[1,1],\"currentLevelIndex\":1}", false);
+  Boot();
+  manager->levels = {LevelType::Level2, LevelType::Level2};
+  Next();  // the end of the cycle: no first level other than Level2 exists, and the shuffle stops
+  EXPECT_EQ(Stored(), "{\"levels\":[1,1],\"currentLevelIndex\":0}");
+
+  auto& palettes = ContentStorage::Instance()->palettesStorage->prefabs;
+  std::erase_if(palettes, [](const auto& entry) { return entry.first != PaletteType::Type_3; });
+  for (int i = 0; i < 4; ++i) {
+    Next();
+    EXPECT_EQ(manager->CurrentPaletteType(), PaletteType::Type_3);
+  }
+  palettes.clear();
+  Next();
+  ASSERT_TRUE(manager->CurrentPalette()) << "plain colours";
+  EXPECT_TRUE(manager->CurrentLevel());
+}
+
+TEST_F(LevelsManagerTest, NoMatchStartsOnAConfigurationThatBreaksItsRules) {
+  GameConfig::Instance()->maxGoldInPileCount = -1;
+  engine::ScopedLogCapture log;
+  Boot();
+  EXPECT_FALSE(manager->CurrentLevel());
+  EXPECT_EQ(log.Count("GameConfig.asset: at /maxGoldInPileCount"), 1);
+}
+
+TEST_F(LevelsManagerTest, NicknamesAreTheTablesRowsWithoutBlanks) {
+  EXPECT_EQ(LevelsManager::ParseNicknames("Ann\r\nBob\n\n  Cy \n[@comment] not a name\n"),
+            (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+  Boot();
+  const auto& names = manager->RandomNicknames();
+  EXPECT_GE(names.size(), 100u);
+  for (const std::string& n : names) EXPECT_FALSE(n.empty() || n.find('\r') != std::string::npos) << n;
+  EXPECT_NE(std::find(names.begin(), names.end(), manager->RandomNickname()), names.end());
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,242 @@
+// ingot_sim: plays matches headless through the real game code, for balancing.
+//   ingot_sim --matches N --seed S [--level LevelK] [--jobs J] [--report FILE.json]
+// Prints a table per level and writes every match to the report. The same seed gives the same
+// report, byte for byte, with any number of jobs (timings stay in the table).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/app/command_line.h"
+#include "engine/assets/asset_database.h"
+#include "engine/core/enum_names.h"
+#include "engine/core/log.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/ui_assets.h"
+#include "game/app/level_type.h"
+#include "tools/sim/match_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ContentRoot(const std::optional<std::string>& flag) {
+  if (flag) return *flag;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && fs::exists(exe.parent_path().parent_path() / "content" / "Resources", ec))
+    return exe.parent_path().parent_path() / "content";
+  return "content";
+}
+
+// Each match's own seed, spread from the run's seed.
+std::uint64_t MatchSeed(std::uint64_t seed, int index) {
+  std::uint64_t z = seed * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(index) + 1;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+struct Played {
+  int index = 0;
+  double cpu = 0;
+  std::string json;
+  game::MatchRecord record;
+};
+
+std::vector<game::LevelType> AllLevels() {
+  std::vector<game::LevelType> all;
+  for (const auto& e : engine::EnumEntries<game::LevelType>()) all.push_back(e.value);
+  return all;
+}
+
+// Plays the matches of one job (every jobs-th from `job`) and writes "index cpu json" lines.
+void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLevel, const fs::path& content, FILE* out) {
+  engine::Log::SetDevelopmentBuild(false);
+  engine::Log::SetSink([](engine::LogLevel level, std::string_view message, const engine::Object*) {
+    if (level == engine::LogLevel::Error)
+      std::fprintf(stderr, "ingot_sim: %.*s\n", static_cast<int>(message.size()), message.data());
+  });
+  engine::AssetDatabase db(content);
+  engine::RegisterRenderAssetLoaders(db);
+  engine::RegisterUiAssetLoaders(db);
+  const std::vector<game::LevelType> levels = AllLevels();
+  const fs::path data = fs::temp_directory_path() / ("ingot_sim_" + std::to_string(::getpid()));
+  for (int i = job; i < matches; i += jobs) {
+    game::MatchSetup setup;
+    setup.seed = MatchSeed(seed, i);
+    setup.level = levels[static_cast<std::size_t>(firstLevel + i) % levels.size()];
+    const game::MatchRecord r = game::PlayMatch(setup, db, data);
+    std::fprintf(out, "%d %.6f %s\n", i, r.cpuSeconds, game::ToJson(r).c_str());
+    std::fflush(out);
+  }
+  std::error_code ec;
+  fs::remove_all(data, ec);
+}
+
+double Mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+double Spread(const std::vector<double>& v) {
+  const double m = Mean(v);
+  double s = 0;
+  for (double x : v) s += (x - m) * (x - m);
+  return v.size() < 2 ? 0 : std::sqrt(s / static_cast<double>(v.size() - 1));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::CommandLine cli("ingot_sim", "Plays Ingot matches headless through the game's own code, for balancing.");
+  cli.AddOption("matches", "N", "how many matches (default 60)");
+  cli.AddOption("seed", "S", "the run's seed; each match gets its own from it (default 1)");
+  cli.AddOption("level", "LevelK", "the first level; the others follow in order (default Level1)");
+  cli.AddOption("jobs", "J", "matches played at once, in separate processes (default 1)");
+  cli.AddOption("report", "FILE.json", "writes every match to this file");
+  cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
+  if (!cli.Parse(argc, argv)) {
+    std::fprintf(stderr, "ingot_sim: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
+    return 2;
+  }
+  if (cli.Has("help")) {
+    std::printf("%s", cli.Help().c_str());
+    return 0;
+  }
+  const long long matches = cli.IntValue("matches").value_or(60);
+  const long long seed = cli.IntValue("seed").value_or(1);
+  const long long jobs = cli.IntValue("jobs").value_or(1);
+  if (!cli.Error().empty() || matches < 1 || jobs < 1 || jobs > 256) {
+    std::fprintf(stderr, "ingot_sim: %s\n",
+                 cli.Error().empty() ? "matches and jobs must be at least 1" : cli.Error().c_str());
+    return 2;
+  }
+  const std::vector<game::LevelType> levels = AllLevels();
+  int firstLevel = 0;
+  if (const auto level = cli.Value("level")) {
+    const auto parsed = engine::EnumParse<game::LevelType>(*level);
+    if (!parsed) {
+      std::fprintf(stderr, "ingot_sim: --level: no level \"%s\"\n", level->c_str());
+      return 2;
+    }
+    firstLevel = static_cast<int>(std::find(levels.begin(), levels.end(), *parsed) - levels.begin());
+  }
+  const fs::path content = ContentRoot(cli.Value("content"));
+
+  // Every job is a process of its own: a match's state is the process's, so jobs share nothing.
+  std::vector<pid_t> children;
+  std::vector<FILE*> pipes;
+  for (int job = 0; job < jobs; ++job) {
+    int fds[2];
+    if (::pipe(fds) != 0) return 1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return 1;
+    if (pid == 0) {
+      ::close(fds[0]);
+      FILE* out = ::fdopen(fds[1], "w");
+      PlayShare(job, static_cast<int>(jobs), static_cast<int>(matches), static_cast<std::uint64_t>(seed), firstLevel,
+                content, out);
+      std::fclose(out);
+      std::_Exit(0);
+    }
+    ::close(fds[1]);
+    children.push_back(pid);
+    pipes.push_back(::fdopen(fds[0], "r"));
+  }
+  std::vector<Played> played;
+  for (FILE* in : pipes) {
+    char* line = nullptr;
+    size_t size = 0;
+    while (::getline(&line, &size, in) > 0) {
+      Played p;
+      char* rest = nullptr;
+      p.index = static_cast<int>(std::strtol(line, &rest, 10));
+      p.cpu = std::strtod(rest, &rest);
+      p.json = std::string(rest + 1);
+      while (!p.json.empty() && p.json.back() == '\n') p.json.pop_back();
+      played.push_back(std::move(p));
+    }
+    std::free(line);
+    std::fclose(in);
+  }
+  bool childFailed = false;
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    childFailed = childFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  }
+  std::sort(played.begin(), played.end(), [](const Played& a, const Played& b) { return a.index < b.index; });
+  if (static_cast<long long>(played.size()) != matches || childFailed) {
+    std::fprintf(stderr, "ingot_sim: %zu of %lld matches came back\n", played.size(), matches);
+    return 1;
+  }
+
+  // The table.
+  struct Row {
+    int wins = 0, draws = 0, losses = 0, unfinished = 0;
+    std::vector<double> player, enemy, lead, cpu, banked, raided, carried, changes, gold;
+  };
+  std::map<std::string, Row> rows;
+  int broken = 0;
+  for (const Played& p : played) {
+    const auto j = nlohmann::json::parse(p.json);
+    Row& row = rows[j["level"].get<std::string>().empty() ? "?" : j["level"].get<std::string>()];
+    const std::string result = j["result"];
+    row.wins += result == "victory";
+    row.draws += result == "draw";
+    row.losses += result == "defeat";
+    row.unfinished += result == "unfinished";
+    row.player.push_back(j["playerBase"].get<double>());
+    row.enemy.push_back(j["enemyBase"].get<double>());
+    row.lead.push_back(j["lastLeadChange"].get<double>());
+    row.cpu.push_back(p.cpu);
+    row.banked.push_back(j["banked"].get<double>());
+    row.raided.push_back(j["raided"].get<double>());
+    row.carried.push_back(j["carriedAtEnd"].get<double>());
+    row.changes.push_back(j["leadChanges"].get<double>());
+    row.gold.push_back(j["allGold"].get<double>());
+    if (!j["violations"].empty() || result == "unfinished") {
+      ++broken;
+      std::fprintf(stderr, "match %d (seed %llu):", p.index, j["seed"].get<unsigned long long>());
+      for (const auto& v : j["violations"]) std::fprintf(stderr, " [%s]", v.get<std::string>().c_str());
+      if (result == "unfinished") std::fprintf(stderr, " [unfinished]");
+      std::fprintf(stderr, "\n");
+    }
+  }
+  std::printf("%-8s %5s %5s %5s  %-13s %-13s %-10s %s\n", "level", "won", "draw", "lost", "your bars", "their bars",
+              "last lead", "cpu/match");
+  for (const auto& [name, row] : rows)
+    std::printf("%-8s %5d %5d %5d  %5.1f ± %-5.1f %5.1f ± %-5.1f %6.1f s   %6.0f ms\n", name.c_str(), row.wins,
+                row.draws, row.losses, Mean(row.player), Spread(row.player), Mean(row.enemy), Spread(row.enemy),
+                Mean(row.lead), Mean(row.cpu) * 1000);
+  std::printf("\n%-8s %6s %7s %7s %8s %8s\n", "level", "gold", "banked", "raided", "carried", "changes");
+  for (const auto& [name, row] : rows)
+    std::printf("%-8s %6.1f %7.1f %7.1f %8.1f %8.1f\n", name.c_str(), Mean(row.gold), Mean(row.banked),
+                Mean(row.raided), Mean(row.carried), Mean(row.changes));
+  std::printf("%lld matches, %d with a broken rule or no result\n", matches, broken);
+
+  if (const auto report = cli.Value("report")) {
+    std::ofstream f(*report, std::ios::binary);
+    f << "{\"seed\": " << seed << ", \"matches\": [\n";
+    for (std::size_t i = 0; i < played.size(); ++i)
+      f << "  {\"index\": " << played[i].index << ", \"match\": " << played[i].json << "}"
+        << (i + 1 < played.size() ? ",\n" : "\n");
+    f << "]}\n";
+    if (!f) {
+      std::fprintf(stderr, "ingot_sim: cannot write %s\n", report->c_str());
+      return 1;
+    }
+  }
+  return broken == 0 ? 0 : 1;
+}

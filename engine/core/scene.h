@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -125,6 +126,8 @@ class Scene {
   void RunPass(List list, void (Component::*call)());
   void Compact(List list);
   void CollectTree(GameObject* root, std::vector<Ref<GameObject>>& out) const;
+  struct TreeList;
+  std::vector<Ref<GameObject>>& NextTreeList();
   template <class F>
   void ForEachDelivered(std::uint32_t bit, F&& f);
 
@@ -133,6 +136,8 @@ class Scene {
   std::uint64_t layerEpoch_ = 0;
   RoutineRunner routines_{time_};
   std::vector<std::unique_ptr<GameObject>> roots_;
+  std::deque<std::vector<Ref<GameObject>>> treeLists_;  // TreeList's, by depth
+  std::size_t treeDepth_ = 0;
   std::vector<Component*> lists_[kListCount];
   bool listDirty_[kListCount] = {};
   std::vector<Ref<Component>> startQueue_;

@@ -356,13 +356,28 @@ int PhysicsWorld::Impl::NewRecord(SimRecord::Kind kind) {
     r = static_cast<int>(records.size());
     records.emplace_back();
   }
-  records[static_cast<std::size_t>(r)] = SimRecord{};
+  Recycle(records[static_cast<std::size_t>(r)]);
   records[static_cast<std::size_t>(r)].kind = kind;
   return r;
 }
 
+// Starts a record over, keeping what it had allocated: adding and removing bodies in a running
+// match allocates nothing once the lists have grown.
+void PhysicsWorld::Impl::Recycle(SimRecord& r) {
+  std::vector<int> colliders = std::move(r.colliders), foreign = std::move(r.foreign), riders = std::move(r.riders);
+  std::unique_ptr<BodyMotion> motion = std::move(r.motion);
+  r = SimRecord{};
+  colliders.clear();
+  foreign.clear();
+  riders.clear();
+  r.colliders = std::move(colliders);
+  r.foreign = std::move(foreign);
+  r.riders = std::move(riders);
+  r.motion = std::move(motion);
+}
+
 void PhysicsWorld::Impl::FreeRecord(int r) {
-  records[static_cast<std::size_t>(r)] = SimRecord{};
+  Recycle(records[static_cast<std::size_t>(r)]);
   freeRecords.push_back(r);
 }
 
@@ -409,7 +424,8 @@ Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::MarkSubtreeDirty(const Rigidbody& rb) {
-  std::vector<Collider*> colliders;
+  std::vector<Collider*>& colliders = colliderScratch;
+  colliders.clear();
   rb.GetGameObject()->GetComponentsInChildren(colliders, false);
   for (Collider* c : colliders) {
     if (c->slot_ < 0 || c->world_ != &owner) continue;
@@ -425,7 +441,9 @@ void PhysicsWorld::Impl::Flush() {
   if (!structureDirty) return;
   structureDirty = false;
   // Bodies first, so that colliders find them.
-  std::vector<Rigidbody*> bodies;
+  // Swapped with lists of the world's own, so that both keep their room.
+  std::vector<Rigidbody*>& bodies = flushBodies;
+  bodies.clear();
   bodies.swap(pendingBodies);
   for (Rigidbody* rb : bodies) {
     if (!rb->registered_ || rb->record_ >= 0) continue;
@@ -435,7 +453,8 @@ void PhysicsWorld::Impl::Flush() {
     rb->record_ = r;
     MarkSubtreeDirty(*rb);
   }
-  std::vector<int> dirty;
+  std::vector<int>& dirty = flushSlots;
+  dirty.clear();
   dirty.swap(dirtySlots);
   for (int s : dirty) {
     const ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
@@ -674,11 +693,19 @@ void PhysicsWorld::Impl::WakeTouching(int s) {
 void PhysicsWorld::Impl::EndContacts(int s) {
   // Whatever rested on it must notice it is gone.
   WakeTouching(s);
-  std::vector<ContactTracker::Entry> exits;
+  // Exits may destroy more and end their contacts in turn: each depth has lists of its own.
+  if (endDepth == endScratch.size()) endScratch.emplace_back();
+  EndScratch& scratch = endScratch[endDepth];
+  std::vector<ContactTracker::Entry>& exits = scratch.exits;
+  std::vector<PendingPair>& pairs = scratch.pairs;
+  exits.clear();
+  pairs.clear();
   tracker.RemoveSlot(s, exits);
   if (exits.empty()) return;
-  std::vector<PendingPair> pairs;
-  pairs.reserve(exits.size());
+  struct Depth {
+    std::size_t& depth;
+    ~Depth() { --depth; }
+  } depth{++endDepth};
   for (const ContactTracker::Entry& e : exits) {
     PendingPair p{e.key, false, e.trigger, {}, {}};
     p.a = MakeCollision(ContactTracker::Low(e.key), ContactTracker::High(e.key));

@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -159,6 +160,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   int NewSlot(Collider& c);
   int NewRecord(SimRecord::Kind kind);
   void FreeRecord(int r);
+  void Recycle(SimRecord& r);
   void RemoveFromWorld(SimRecord& r);
   void AddToWorld(int r);
   void Flush();
@@ -242,7 +244,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<PushNormal> pushNormals;
   std::vector<Transform*> clearChanged;
   std::vector<Moved> moved;
-  std::vector<ContactTracker::Entry> exitScratch;
+  struct EndScratch {
+    std::vector<ContactTracker::Entry> exits;
+    std::vector<PendingPair> pairs;
+  };
+  std::deque<EndScratch> endScratch;  // EndContacts's lists, one per depth of nested calls
+  std::size_t endDepth = 0;
+  std::vector<Collider*> colliderScratch;
+  std::vector<Rigidbody*> flushBodies;
+  std::vector<int> flushSlots;
 
   std::shared_ptr<Link> link;
   FrameLoop* loop = nullptr;

@@ -52,6 +52,18 @@ btVector3 AngularFactor(const Rigidbody& rb) {
           (c & kFreezeRotationZ) ? 0.0f : 1.0f};
 }
 
+// An index of `items` to use: a freed one if there is one, else a new one at the end.
+template <class T>
+int Take(std::vector<T>& items, std::vector<int>& freed) {
+  if (freed.empty()) {
+    items.emplace_back();
+    return static_cast<int>(items.size()) - 1;
+  }
+  const int i = freed.back();
+  freed.pop_back();
+  return i;
+}
+
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
   GuardedCall(what, c, std::forward<F>(f));
@@ -276,14 +288,7 @@ void PhysicsWorld::Impl::TransformChanged(int token) {
 
 int PhysicsWorld::Impl::Follow(Transform* t) {
   if (t->Watcher() == this) return t->WatchToken();
-  int token;
-  if (!freeFollowed.empty()) {
-    token = freeFollowed.back();
-    freeFollowed.pop_back();
-  } else {
-    token = static_cast<int>(followed.size());
-    followed.emplace_back();
-  }
+  const int token = Take(followed, freeFollowed);
   Followed& f = followed[static_cast<std::size_t>(token)];
   f.transform = t;
   f.queued = false;
@@ -329,14 +334,7 @@ void PhysicsWorld::Impl::UnfollowBody(Rigidbody& rb) {
 }
 
 int PhysicsWorld::Impl::NewSlot(Collider& c) {
-  int s;
-  if (!freeSlots.empty()) {
-    s = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    s = static_cast<int>(slots.size());
-    slots.emplace_back();
-  }
+  const int s = Take(slots, freeSlots);
   ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
   slot = ColliderSlot{};
   slot.collider = &c;
@@ -348,14 +346,7 @@ int PhysicsWorld::Impl::NewSlot(Collider& c) {
 }
 
 int PhysicsWorld::Impl::NewRecord(SimRecord::Kind kind) {
-  int r;
-  if (!freeRecords.empty()) {
-    r = freeRecords.back();
-    freeRecords.pop_back();
-  } else {
-    r = static_cast<int>(records.size());
-    records.emplace_back();
-  }
+  const int r = Take(records, freeRecords);
   Recycle(records[static_cast<std::size_t>(r)]);
   records[static_cast<std::size_t>(r)].kind = kind;
   return r;

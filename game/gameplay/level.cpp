@@ -242,6 +242,14 @@ void Level::Resolve(Character* a, Character* b) {
   }
 }
 
+void Level::ReleaseGold() {
+  for (const auto& pile : goldPiles)
+    if (GoldPile* p = pile.Get()) p->ReleaseGold();
+  for (TeamBase* base : {playerTeamBase.Get(), enemyTeamBase.Get()})
+    if (base) base->ReleaseGold();
+  gold.DisposeAll();
+}
+
 void Level::RemoveGold(GoldBar* goldBar) {
   if (!gold.Remove(goldBar)) return;
   goldBar->Dispose();

@@ -78,6 +78,8 @@ class Level final : public engine::Component, public IGoldHolder {
   const std::vector<GoldBar*>& Gold() const override { return gold.Bars(); }
   void RemoveGold(GoldBar* goldBar) override;
   void LetGo(GoldBar* goldBar) override { gold.Remove(goldBar); }
+  // Every bar of the match (piles, bases, the ground) back to the pool; the level is about to go.
+  void ReleaseGold();
 
   void Awake() override;
   void OnDestroy() override;

@@ -60,7 +60,16 @@ void AiCharacter::StartSimulation(const std::vector<GoldPile*>& piles, TeamBase*
   StartMovement();
 }
 
-GoldBar* AiCharacter::TargetGoldBar() const { return engine::IsAlive(targetGoldBar) ? targetGoldBar.Get() : nullptr; }
+GoldBar* AiCharacter::TargetGoldBar() const {
+  GoldBar* bar = targetGoldBar.Get();
+  // Picked up (and perhaps back from its pool as another bar) is gone.
+  return bar && bar->IsHeld() && bar->Generation() == targetGeneration ? bar : nullptr;
+}
+
+void AiCharacter::SetTargetGoldBar(GoldBar* bar) {
+  targetGoldBar.Reset(bar);
+  targetGeneration = bar ? bar->Generation() : 0;
+}
 
 void AiCharacter::SetCurrentState(State state) {
   if (currentState == State::GameFinish) return;
@@ -141,7 +150,7 @@ bool AiCharacter::FindNewBarTarget(bool shouldSearchForNewPiles) {
     for (GoldBar* bar : targetHolder->Gold()) {
       if (!Visible(bar)) continue;
       if (HorizontalDistanceSqr(bar->GetTransform()->Position(), pos) < radiusSqr) {
-        targetGoldBar.Reset(bar);
+        SetTargetGoldBar(bar);
         break;
       }
     }
@@ -188,7 +197,7 @@ void AiCharacter::PlanCollecting() {
     }
     if (nearest) {
       targetHolder = level;
-      targetGoldBar.Reset(nearest);
+      SetTargetGoldBar(nearest);
       CalculatePathToBar();
       return;
     }
@@ -228,7 +237,7 @@ void AiCharacter::PickVisibleBar() {
   for (GoldBar* bar : targetHolder->Gold()) {
     if (!Visible(bar)) continue;
     if (pick-- == 0) {
-      targetGoldBar.Reset(bar);
+      SetTargetGoldBar(bar);
       return;
     }
   }

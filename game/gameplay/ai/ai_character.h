@@ -90,6 +90,8 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   State currentState = State::None;
   IGoldHolder* targetHolder = nullptr;
   engine::Ref<GoldBar> targetGoldBar;
+  std::uint32_t targetGeneration = 0;  // the bar's life it was chosen in
+  void SetTargetGoldBar(GoldBar* bar);
   engine::NavMeshPath path;
   std::vector<glm::vec3> points;
   int currentPathPoint = 0;

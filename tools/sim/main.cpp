@@ -23,20 +23,12 @@
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
 #include "game/app/level_type.h"
+#include "game/startup/start_scene.h"
 #include "tools/sim/match_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ContentRoot(const std::optional<std::string>& flag) {
-  if (flag) return *flag;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::exists(exe.parent_path().parent_path() / "content" / "Resources", ec))
-    return exe.parent_path().parent_path() / "content";
-  return "content";
-}
 
 // Each match's own seed, spread from the run's seed.
 std::uint64_t MatchSeed(std::uint64_t seed, int index) {
@@ -133,7 +125,7 @@ int main(int argc, char** argv) {
     }
     firstLevel = static_cast<int>(std::find(levels.begin(), levels.end(), *parsed) - levels.begin());
   }
-  const fs::path content = ContentRoot(cli.Value("content"));
+  const fs::path content = game::StartScene::ContentRoot(cli.Value("content"));
 
   // Every job is a process of its own: a match's state is the process's, so jobs share nothing.
   std::vector<pid_t> children;

@@ -11,6 +11,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/gameplay/character.h"
@@ -118,6 +119,13 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
   Observer observer(record);
   {
     engine::Application app(std::make_unique<engine::HeadlessPlatform>(setup.frameDelta));
+    // The native services as the game on a desktop has them.
+    engine::PluginHost::Options plugin;
+    plugin.settings.dataDirectory = dataDir;
+    plugin.settings.applicationVersion = app.Version();
+    std::string why;
+    plugin.settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why);
+    const auto pluginHost = engine::PluginHost::Create(&app, plugin, &why);
     observer.scene = &app.GetScene();
     engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
     app.Loop().OnPhysicsStep +=

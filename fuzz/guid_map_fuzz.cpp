@@ -1,7 +1,6 @@
 // The GUID map: whatever the file says, every path kept stays inside the content folder, and
 // looking an asset up by any of its GUIDs ends in an asset, none, or a ContentError.
 #include <algorithm>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_database.h"
@@ -20,10 +19,6 @@ struct Setup {
   fuzz::ContentCopy content;
 };
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   const std::filesystem::path root = setup.content.Path();
   int lookups = 0;
-  setup.content.Write("StreamingAssets/guids", text);
+  setup.content.Write("StreamingAssets/guids", std::string(text));
   engine::AssetDatabase db(root);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string* path = map.Find(it.key());
     if (!path) continue;
-    Check(engine::GuidMap::IsContainedPath(*path));
+    fuzz::Require(engine::GuidMap::IsContainedPath(*path));
     const std::filesystem::path resolved = (root / *path).lexically_normal();
     const auto [rootEnd, resolvedAt] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
-    Check(rootEnd == root.end());
+    fuzz::Require(rootEnd == root.end());
     if (++lookups > 8) continue;
     try {
       db.LoadForReference(it.key());

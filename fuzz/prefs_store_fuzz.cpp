@@ -1,7 +1,5 @@
 // The preference store's file: loading never throws, and whatever loaded saves and loads back the
 // same.
-#include <cstdlib>
-
 #include "engine/prefs/prefs_store.h"
 #include "fuzz/fuzz_support.h"
 
@@ -9,12 +7,8 @@ namespace {
 
 struct Setup {
   Setup() { fuzz::QuietLog(); }
-  fuzz::ScratchDir dir;
+  engine::test::TempDir dir;
 };
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 }  // namespace
 
@@ -24,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto copy = setup.dir.Path() / "out" / "prefs.json";
   std::error_code ec;
   std::filesystem::remove_all(file.parent_path(), ec);
-  setup.dir.Write("in/prefs.json", fuzz::Text(data, size));
+  setup.dir.Write("in/prefs.json", std::string(fuzz::Text(data, size)));
   engine::PrefsStore store(file);
   const auto result = store.Load();
   if (result != engine::PrefsStore::LoadResult::Loaded) {
-    Check(store.Count() == 0);
+    fuzz::Require(store.Count() == 0);
     return 0;
   }
   engine::PrefsStore out(copy);
@@ -37,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* f = std::get_if<float>(&value)) out.SetFloat(key, *f);
     if (const auto* s = std::get_if<std::string>(&value)) out.SetString(key, *s);
   }
-  Check(out.Save());
+  fuzz::Require(out.Save());
   engine::PrefsStore back(copy);
-  Check(back.Load() == engine::PrefsStore::LoadResult::Loaded);
-  Check(back.Count() == store.Count());
+  fuzz::Require(back.Load() == engine::PrefsStore::LoadResult::Loaded);
+  fuzz::Require(back.Count() == store.Count());
   for (const auto& [key, value] : store.Values()) {
     const auto* f = std::get_if<float>(&value);
     if (f && *f != *f) continue;  // NaN equals nothing, itself included
-    Check(back.Values().count(key) == 1 && back.Values().at(key) == value);
+    fuzz::Require(back.Values().count(key) == 1 && back.Values().at(key) == value);
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 // The application spine's hot paths: the update hub, the scheduler's frame step, content-storage
-// lookups, preference flushes, and a whole start-up.
+// lookups, preference flushes, a whole start-up, and showing a screen.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,11 +10,15 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/render_assets.h"
+#include "engine/ui/ui_assets.h"
 #include "game/app/content_storage.h"
 #include "game/app/scheduler.h"
 #include "game/app/updater.h"
+#include "game/progression/levels_manager.h"
 #include "game/startup/game_types.h"
 #include "game/startup/start_scene.h"
+#include "game/ui/gui_manager.h"
 #include "game/util/class_state.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,6 +78,8 @@ struct Boot {
     engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
     game::ClassState::ResetAll();
     game::RegisterGameTypes();
+    engine::RegisterRenderAssetLoaders(content);
+    engine::RegisterUiAssetLoaders(content);
     content.SetAsCurrent();
     prefs.SetAsCurrent();
   }
@@ -115,5 +121,29 @@ void BM_StartUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMicrosecond);
+
+// A screen made from its template and started showing, then destroyed again: the start screen
+// over a prepared level, and the victory screen with the table of a 4 against 4 match.
+void BM_ShowScreen(benchmark::State& state) {
+  Boot boot;
+  engine::Application app(std::make_unique<engine::HeadlessPlatform>());
+  game::StartScene::Load(app.GetScene(), boot.content);
+  const auto type = static_cast<game::GuiScreenType>(state.range(0));
+  if (type != game::GuiScreenType::Start) game::LevelsManager::Instance()->PlayLevel();
+  for (int i = 0; i < 10; ++i) app.RunFrame();
+  game::ScreenController* screens = game::GuiManager::Instance()->Screens();
+  for (auto _ : state) {
+    game::GuiBaseScreen* screen = screens->Show(type, false);
+    benchmark::DoNotOptimize(screen);
+    state.PauseTiming();
+    app.GetScene().Destroy(screen->GetGameObject());
+    app.GetScene().FlushDestroyed();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ShowScreen)
+    ->Arg(static_cast<int>(game::GuiScreenType::Start))
+    ->Arg(static_cast<int>(game::GuiScreenType::Victory))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

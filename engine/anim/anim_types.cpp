@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/procedural_animation.h"
 #include "engine/anim/walk_cycle_animation.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 

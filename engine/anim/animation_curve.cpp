@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/serialize/field_traits.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 

@@ -1,25 +1,18 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
 
 class ProceduralAnimation;
 
 enum class AnimatorParameterType { Float, Bool, Trigger };
-constexpr auto EnumEntries(AnimatorParameterType) {
-  return std::array{EnumEntry<AnimatorParameterType>{"Float", AnimatorParameterType::Float},
-                    EnumEntry<AnimatorParameterType>{"Bool", AnimatorParameterType::Bool},
-                    EnumEntry<AnimatorParameterType>{"Trigger", AnimatorParameterType::Trigger}};
-}
 
 // One declared parameter of an animator, with its starting value.
 struct AnimatorParameter {

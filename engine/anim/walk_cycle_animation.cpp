@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/anim/animator.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 

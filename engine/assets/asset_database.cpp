@@ -17,6 +17,7 @@
 #include "engine/core/type_info.h"
 #include "engine/serialize/content_error.h"
 #include "engine/serialize/json_fields.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/serialize/field_traits.h"
 #include "engine/serialize/json_fields.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 

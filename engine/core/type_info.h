@@ -16,15 +16,31 @@ class GameObject;
 class ReadContext;
 class RemapTable;
 
+// The values a numeric field (or each component of a vector field) may hold: the reader refuses
+// others, and the developer menu's tuning row runs from min to max in steps of `step` (0: free).
+struct FieldRange {
+  double min = 0;
+  double max = 0;
+  double step = 0;
+};
+
 // One designer-data field of a registered type. Implementations live with the JSON traits; the
-// core uses the copy and remap operations for cloning.
+// core uses the copy and remap operations for cloning. A field bound with a setter is written
+// through it by the reader, by clones and by the developer menu alike, so its checks and side
+// effects always hold.
 class FieldInfo {
  public:
   explicit FieldInfo(std::string name) : name_(std::move(name)) {}
   virtual ~FieldInfo() = default;
   const std::string& Name() const { return name_; }
+  const FieldRange* Range() const { return hasRange_ ? &range_ : nullptr; }
+  void SetRange(const FieldRange& range) {
+    range_ = range;
+    hasRange_ = true;
+  }
 
-  // `owner` points at an instance of the type that declared the field.
+  // `owner` points at an instance of the type that declared the field. A value outside the range
+  // is a ContentError.
   virtual void Read(const nlohmann::json& value, void* owner, ReadContext& context) const = 0;
   virtual void Write(const void* owner, nlohmann::json& out) const = 0;
   // The plain-data form of stored records: enums as integers, records in declaration order.
@@ -34,6 +50,8 @@ class FieldInfo {
 
  private:
   std::string name_;
+  FieldRange range_;
+  bool hasRange_ = false;
 };
 
 // Metadata of a component, asset or plain record type: its fields, its base, how to make one.

@@ -6,6 +6,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"

@@ -7,13 +7,12 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
 
 class Collider;
 class Scene;
-template <class T>
-class TypeBuilder;
 
 // Builds a navigation mesh from the static colliders under its object: the floor is walked on,
 // every other solid collider that is static or kinematic blocks (triggers and dynamic bodies are

@@ -20,7 +20,7 @@ ColliderGeometry BoxCollider::Geometry() const {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
   t.Base<Collider>();
-  t.Field("size", &BoxCollider::size);
+  t.Field("size", &BoxCollider::size).Setter(&BoxCollider::SetSize).Range(0, 1000, 0.01);
 }
 
 }  // namespace engine

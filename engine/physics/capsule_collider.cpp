@@ -30,9 +30,9 @@ ColliderGeometry CapsuleCollider::Geometry() const {
 
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
   t.Base<Collider>();
-  t.Field("radius", &CapsuleCollider::radius);
-  t.Field("height", &CapsuleCollider::height);
-  t.Field("direction", &CapsuleCollider::direction);
+  t.Field("radius", &CapsuleCollider::radius).Setter(&CapsuleCollider::SetRadius).Range(0, 1000, 0.01);
+  t.Field("height", &CapsuleCollider::height).Setter(&CapsuleCollider::SetHeight).Range(0, 1000, 0.01);
+  t.Field("direction", &CapsuleCollider::direction).Setter(&CapsuleCollider::SetDirection).Range(0, 2, 1);
 }
 
 }  // namespace engine

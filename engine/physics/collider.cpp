@@ -53,10 +53,10 @@ void Collider::OnDisable() {
 }
 
 void Collider::Describe(TypeBuilder<Collider>& t) {
-  t.Field("isTrigger", &Collider::isTrigger);
-  t.Field("center", &Collider::center);
-  t.Field("friction", &Collider::friction);
-  t.Field("bounciness", &Collider::bounciness);
+  t.Field("isTrigger", &Collider::isTrigger).Setter(&Collider::SetIsTrigger);
+  t.Field("center", &Collider::center).Setter(&Collider::SetCenter);
+  t.Field("friction", &Collider::friction).Setter(&Collider::SetFriction).Range(0, 10, 0.05);
+  t.Field("bounciness", &Collider::bounciness).Setter(&Collider::SetBounciness).Range(0, 1, 0.05);
 }
 
 }  // namespace engine

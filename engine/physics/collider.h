@@ -3,13 +3,12 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
-template <class T>
-class TypeBuilder;
 
 // The solid a collider stands for, in the collider object's local space before its scale.
 struct ColliderGeometry {

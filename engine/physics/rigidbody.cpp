@@ -169,18 +169,27 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-  t.Field("mass", &Rigidbody::mass);
-  t.Field("drag", &Rigidbody::drag);
-  t.Field("angularDrag", &Rigidbody::angularDrag);
-  t.Field("useGravity", &Rigidbody::useGravity);
-  t.Field("isKinematic", &Rigidbody::isKinematic);
-  t.Field("freezePositionX", &Rigidbody::freezePositionX);
-  t.Field("freezePositionY", &Rigidbody::freezePositionY);
-  t.Field("freezePositionZ", &Rigidbody::freezePositionZ);
-  t.Field("freezeRotationX", &Rigidbody::freezeRotationX);
-  t.Field("freezeRotationY", &Rigidbody::freezeRotationY);
-  t.Field("freezeRotationZ", &Rigidbody::freezeRotationZ);
-  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+  t.Field("mass", &Rigidbody::mass).Setter(&Rigidbody::SetMass).Range(1e-4, 1e6, 0.1);
+  t.Field("drag", &Rigidbody::drag).Setter(&Rigidbody::SetDrag).Range(0, 1000, 0.1);
+  t.Field("angularDrag", &Rigidbody::angularDrag).Setter(&Rigidbody::SetAngularDrag).Range(0, 1000, 0.1);
+  t.Field("useGravity", &Rigidbody::useGravity).Setter(&Rigidbody::SetUseGravity);
+  t.Field("isKinematic", &Rigidbody::isKinematic).Setter(&Rigidbody::SetIsKinematic);
+  // The world reads the freeze flags when the body changes.
+  const auto freeze = [](bool Rigidbody::*flag) {
+    return [flag](Rigidbody& body, bool on) {
+      body.*flag = on;
+      body.Changed();
+    };
+  };
+  t.Field("freezePositionX", &Rigidbody::freezePositionX).Setter(freeze(&Rigidbody::freezePositionX));
+  t.Field("freezePositionY", &Rigidbody::freezePositionY).Setter(freeze(&Rigidbody::freezePositionY));
+  t.Field("freezePositionZ", &Rigidbody::freezePositionZ).Setter(freeze(&Rigidbody::freezePositionZ));
+  t.Field("freezeRotationX", &Rigidbody::freezeRotationX).Setter(freeze(&Rigidbody::freezeRotationX));
+  t.Field("freezeRotationY", &Rigidbody::freezeRotationY).Setter(freeze(&Rigidbody::freezeRotationY));
+  t.Field("freezeRotationZ", &Rigidbody::freezeRotationZ).Setter(freeze(&Rigidbody::freezeRotationZ));
+  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
+      .Setter(&Rigidbody::SetMaxAngularVelocity)
+      .Range(0, 1e4, 1);
 }
 
 }  // namespace engine

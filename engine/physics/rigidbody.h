@@ -5,12 +5,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
 
 class PhysicsWorld;
-template <class T>
-class TypeBuilder;
 
 enum class ForceMode {
   Force,           // mass × distance / s², applied over the step

@@ -18,7 +18,7 @@ ColliderGeometry SphereCollider::Geometry() const {
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
   t.Base<Collider>();
-  t.Field("radius", &SphereCollider::radius);
+  t.Field("radius", &SphereCollider::radius).Setter(&SphereCollider::SetRadius).Range(0, 1000, 0.01);
 }
 
 }  // namespace engine

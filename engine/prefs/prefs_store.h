@@ -35,7 +35,8 @@ class PrefsStore {
 
   enum class LoadResult { Loaded, Missing, SetAside, Unreadable };
   // Replaces the values in memory with the file's. Missing file: empty store. Not a valid store:
-  // empty store, the bad file renamed to "<name>.corrupt-<time>" (see SetAsidePath), logged.
+  // empty store, the bad file renamed to "<name>.corrupt-<time>" (see SetAsidePath), logged; a
+  // store in use elsewhere leaves it where it is.
   // Unreadable: empty store, the file kept, logged, and no save in this store's life.
   LoadResult Load();
   // Where the last Load put a bad file; empty when none was set aside.

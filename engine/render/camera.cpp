@@ -15,9 +15,9 @@
 namespace engine {
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-  t.Field("fieldOfView", &Camera::fieldOfView_);
-  t.Field("nearClipPlane", &Camera::nearClipPlane_);
-  t.Field("farClipPlane", &Camera::farClipPlane_);
+  t.Field("fieldOfView", &Camera::fieldOfView_).Range(1, 179, 0.1);
+  t.Field("nearClipPlane", &Camera::nearClipPlane_).Range(1e-4, 1e6, 0.01);
+  t.Field("farClipPlane", &Camera::farClipPlane_).Range(1e-3, 1e7, 1);
   t.Field("backgroundColor", &Camera::backgroundColor_);
   t.Field("clearFlags", &Camera::clearFlags_);
   t.Field("depth", &Camera::depth_);

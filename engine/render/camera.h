@@ -1,25 +1,16 @@
 #pragma once
 
-#include <array>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
-#include "engine/core/enum_names.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
-
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
-constexpr auto EnumEntries(CameraClearFlags) {
-  return std::array{EnumEntry<CameraClearFlags>{"SolidColor", CameraClearFlags::SolidColor},
-                    EnumEntry<CameraClearFlags>{"Depth", CameraClearFlags::Depth},
-                    EnumEntry<CameraClearFlags>{"Nothing", CameraClearFlags::Nothing}};
-}
 
 struct Ray {
   glm::vec3 origin{0};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/serialize/type_builder.h"
+
 namespace engine {
 
 Gradient::Gradient(std::vector<GradientKey> keys) : keys_(std::move(keys)) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/serialize/field_traits.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
 

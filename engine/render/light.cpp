@@ -9,7 +9,7 @@ namespace engine {
 
 void Light::Describe(TypeBuilder<Light>& t) {
   t.Field("color", &Light::color_);
-  t.Field("intensity", &Light::intensity_);
+  t.Field("intensity", &Light::intensity_).Range(0, 100, 0.05);
   t.Field("ambientColor", &Light::ambientColor_);
   t.Field("shadows", &Light::shadows_);
   t.Field("shadowColor", &Light::shadowColor_);

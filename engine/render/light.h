@@ -2,11 +2,9 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
-
-template <class T>
-class TypeBuilder;
 
 // The scene's directional light: it shines along its object's +z. Also carries the ambient light
 // and the planar shadows: every shadow-casting opaque renderer is flattened onto the ground plane

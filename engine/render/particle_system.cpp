@@ -32,7 +32,7 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
   t.Field("looping", &ParticleSystem::looping_);
   t.Field("playOnAwake", &ParticleSystem::playOnAwake_);
   t.Field("startDelay", &ParticleSystem::startDelay_);
-  t.Field("maxParticles", &ParticleSystem::maxParticles_);
+  t.Field("maxParticles", &ParticleSystem::maxParticles_).Setter(&ParticleSystem::SetMaxParticles).Range(0, 100000, 1);
   t.Field("startLifetime", &ParticleSystem::startLifetime_);
   t.Field("startSpeed", &ParticleSystem::startSpeed_);
   t.Field("startSize", &ParticleSystem::startSize_);
@@ -45,8 +45,10 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
   t.Field("drag", &ParticleSystem::drag_);
   t.Field("simulationSpace", &ParticleSystem::simulationSpace_);
   t.Field("useUnscaledTime", &ParticleSystem::useUnscaledTime_);
-  t.Field("emissionRate", &ParticleSystem::emissionRate_);
-  t.Field("emissionRateMultiplier", &ParticleSystem::emissionRateMultiplier_);
+  t.Field("emissionRate", &ParticleSystem::emissionRate_).Setter(&ParticleSystem::SetEmissionRate).Range(0, 100000, 1);
+  t.Field("emissionRateMultiplier", &ParticleSystem::emissionRateMultiplier_)
+      .Setter(&ParticleSystem::SetEmissionRateMultiplier)
+      .Range(0, 100, 0.1);
   t.Field("bursts", &ParticleSystem::bursts_);
   t.Field("shape", &ParticleSystem::shape_);
   t.Field("shapeRadius", &ParticleSystem::shapeRadius_);

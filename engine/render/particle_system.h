@@ -1,13 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
 #include "engine/anim/animation_curve.h"
 #include "engine/core/color.h"
-#include "engine/core/enum_names.h"
 #include "engine/core/random.h"
 #include "engine/render/float_range.h"
 #include "engine/render/gradient.h"
@@ -18,17 +16,6 @@ namespace engine {
 enum class ParticleSystemSimulationSpace { Local, World };
 enum class ParticleSystemShapeType { Point, Sphere, Hemisphere, Cone, Circle, Box };
 enum class ParticleSystemStopBehavior { StopEmitting, StopEmittingAndClear };
-
-constexpr auto EnumEntries(ParticleSystemSimulationSpace) {
-  using E = ParticleSystemSimulationSpace;
-  return std::array{EnumEntry<E>{"Local", E::Local}, EnumEntry<E>{"World", E::World}};
-}
-constexpr auto EnumEntries(ParticleSystemShapeType) {
-  using E = ParticleSystemShapeType;
-  return std::array{EnumEntry<E>{"Point", E::Point},           EnumEntry<E>{"Sphere", E::Sphere},
-                    EnumEntry<E>{"Hemisphere", E::Hemisphere}, EnumEntry<E>{"Cone", E::Cone},
-                    EnumEntry<E>{"Circle", E::Circle},         EnumEntry<E>{"Box", E::Box}};
-}
 
 // A number of particles emitted at once, `time` seconds into each cycle of the system; repeated
 // `cycles` times, `interval` seconds apart.

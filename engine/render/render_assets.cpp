@@ -9,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/serialize/content_error.h"
 #include "engine/serialize/field_traits.h"
+#include "engine/serialize/type_builder.h"
 
 namespace engine {
 

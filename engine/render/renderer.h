@@ -5,11 +5,10 @@
 #include "engine/core/component.h"
 #include "engine/render/bounds.h"
 #include "engine/render/material.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace engine {
 
-template <class T>
-class TypeBuilder;
 class DrawCollector;
 class SceneRenderer;
 

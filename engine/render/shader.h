@@ -1,23 +1,17 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/core/enum_names.h"
 #include "engine/core/object.h"
 #include "engine/render/gpu_resource.h"
 
 namespace engine {
 
 enum class BlendMode { Opaque, Alpha, Additive };
-constexpr auto EnumEntries(BlendMode) {
-  return std::array{EnumEntry<BlendMode>{"Opaque", BlendMode::Opaque}, EnumEntry<BlendMode>{"Alpha", BlendMode::Alpha},
-                    EnumEntry<BlendMode>{"Additive", BlendMode::Additive}};
-}
 
 // Draw order buckets: lower first. Opaque geometry is drawn front to back in batches, everything
 // from kTransparentQueue on back to front.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/core/enum_names.h"
 #include "engine/core/object.h"
 #include "engine/render/gpu_resource.h"
 #include "engine/render/image.h"
@@ -19,14 +17,6 @@ class Gradient;
 
 enum class FilterMode { Point, Bilinear };
 enum class WrapMode { Repeat, Clamp };
-
-constexpr auto EnumEntries(FilterMode) {
-  return std::array{EnumEntry<FilterMode>{"Point", FilterMode::Point},
-                    EnumEntry<FilterMode>{"Bilinear", FilterMode::Bilinear}};
-}
-constexpr auto EnumEntries(WrapMode) {
-  return std::array{EnumEntry<WrapMode>{"Repeat", WrapMode::Repeat}, EnumEntry<WrapMode>{"Clamp", WrapMode::Clamp}};
-}
 
 // An RGBA picture for materials and sprites: from a PNG, or made in code (colour ramps, solid
 // colours, a soft dot for particles). Rows run from the top (v = 1 is the top row).

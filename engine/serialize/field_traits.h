@@ -140,14 +140,14 @@ struct FieldTraits<E> {
     }
     std::string known;
     if constexpr (NamedEnum<E>) {
-      for (const auto& e : EnumEntries(E{})) known += (known.empty() ? "" : ", ") + std::string(e.name);
+      for (const auto& e : EnumEntries<E>()) known += (known.empty() ? "" : ", ") + std::string(e.name);
     }
     c.Fail("unknown member \"" + name + "\" of " + std::string(SimpleTypeName<E>()) +
            (known.empty() ? std::string() : " (one of " + known + ")"));
   }
   static json Write(const E& v) {
     if constexpr (NamedEnum<E>) {
-      for (const auto& e : EnumEntries(E{}))
+      for (const auto& e : EnumEntries<E>())
         if (e.value == v) return std::string(e.name);
     }
     return static_cast<U>(v);

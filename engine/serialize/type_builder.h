@@ -4,9 +4,11 @@
 //   void Player::Describe(engine::TypeBuilder<Player>& t) {
 //     t.Base<Character>();
 //     t.Field("directionArrow", &Player::directionArrow);
+//     t.Field("speed", &Player::speed).Setter(&Player::SetSpeed).Range(0, 20, 0.1);
 //   }
 // and registering it in the subsystem's registration list: engine::TypeOf<Player>().
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -22,13 +24,46 @@
 
 namespace engine {
 
+namespace detail {
+
+template <class M>
+inline constexpr bool kRangeable = std::is_arithmetic_v<M> && !std::is_same_v<M, bool>;
+template <int N, class F, glm::qualifier Q>
+inline constexpr bool kRangeable<glm::vec<N, F, Q>> = std::is_arithmetic_v<F>;
+
+// The components of a value that a range applies to.
+template <class M>
+void ForEachComponent(const M& v, const auto& f) {
+  if constexpr (std::is_arithmetic_v<M>) {
+    f(static_cast<double>(v));
+  } else {
+    for (int i = 0; i < M::length(); ++i) f(static_cast<double>(v[i]));
+  }
+}
+
+std::string RangeText(const FieldRange& r);
+
+}  // namespace detail
+
 template <class Owner, class M>
 class MemberField final : public FieldInfo {
  public:
+  using Setter = std::function<void(Owner&, M)>;
+
   MemberField(std::string name, M Owner::*member) : FieldInfo(std::move(name)), member_(member) {}
 
   void Read(const json& value, void* owner, ReadContext& context) const override {
-    FieldTraits<M>::Read(value, static_cast<Owner*>(owner)->*member_, context);
+    Owner& o = *static_cast<Owner*>(owner);
+    if constexpr (std::is_copy_constructible_v<M>) {
+      if (setter_ || Range()) {
+        M v = o.*member_;
+        FieldTraits<M>::Read(value, v, context);
+        CheckRange(v, context);
+        Assign(o, std::move(v));
+        return;
+      }
+    }
+    FieldTraits<M>::Read(value, o.*member_, context);
   }
   void Write(const void* owner, json& out) const override {
     out = FieldTraits<M>::Write(static_cast<const Owner*>(owner)->*member_);
@@ -37,14 +72,63 @@ class MemberField final : public FieldInfo {
     out = ToDataJson(static_cast<const Owner*>(owner)->*member_);
   }
   void Copy(const void* source, void* destination) const override {
-    static_cast<Owner*>(destination)->*member_ = static_cast<const Owner*>(source)->*member_;
+    Assign(*static_cast<Owner*>(destination), static_cast<const Owner*>(source)->*member_);
   }
   void Remap(void* owner, const RemapTable& table) const override {
     if constexpr (kMayHoldRefs<M>) FieldTraits<M>::Remap(static_cast<Owner*>(owner)->*member_, table);
   }
 
+  void SetSetter(Setter setter) { setter_ = std::move(setter); }
+
  private:
+  void Assign(Owner& o, M v) const {
+    if (setter_) {
+      setter_(o, std::move(v));
+    } else {
+      o.*member_ = std::move(v);
+    }
+  }
+  void CheckRange(const M& v, ReadContext& context) const {
+    if constexpr (detail::kRangeable<M>) {
+      const FieldRange* r = Range();
+      if (!r) return;
+      detail::ForEachComponent(v, [&](double x) {
+        if (!(x >= r->min && x <= r->max))
+          context.Fail("value " + FieldTraits<M>::Write(v).dump() + " is outside " + detail::RangeText(*r));
+      });
+    }
+  }
+
   M Owner::*member_;
+  Setter setter_;
+};
+
+// What Field returns: the binding, to add a setter and a range to.
+//   t.Field("size", &BoxCollider::size).Setter(&BoxCollider::SetSize).Range(0, 1000, 0.01);
+template <class T, class M>
+class FieldBinding {
+ public:
+  explicit FieldBinding(MemberField<T, M>& field) : field_(field) {}
+
+  // Every write of the field goes through `setter`: a member function of T (or of a base) taking
+  // the value, or a callable (T&, value). It runs on prototypes and on copies before their
+  // references are remapped, so it keeps to its own object (a clamp, a shape update).
+  template <class F>
+  requires std::is_invocable_v<F&, T&, M> FieldBinding& Setter(F setter) {
+    static_assert(std::is_copy_constructible_v<M>, "a field with a setter is read into a copy first");
+    field_.SetSetter([setter](T& owner, M value) { std::invoke(setter, owner, std::move(value)); });
+    return *this;
+  }
+
+  // The values the field may hold (each component, for a vector); `step` is the developer menu's.
+  FieldBinding& Range(double min, double max, double step = 0) {
+    static_assert(detail::kRangeable<M>, "a range applies to numbers and vectors of numbers");
+    field_.SetRange({min, max, step});
+    return *this;
+  }
+
+ private:
+  MemberField<T, M>& field_;
 };
 
 template <class T>
@@ -60,13 +144,15 @@ class TypeBuilder {
     return *this;
   }
 
-  // `member` may belong to T or to one of its bases.
+  // `member` may belong to T or to one of its bases. The binding takes an optional setter and range.
   template <class M, class C>
-  TypeBuilder& Field(std::string name, M C::*member) {
+  FieldBinding<T, M> Field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to T or a base of T");
     M T::*own = member;
-    info_.fields.push_back(std::make_unique<MemberField<T, M>>(std::move(name), own));
-    return *this;
+    auto field = std::make_unique<MemberField<T, M>>(std::move(name), own);
+    MemberField<T, M>& bound = *field;
+    info_.fields.push_back(std::move(field));
+    return FieldBinding<T, M>(bound);
   }
 
   TypeInfo& Info() { return info_; }

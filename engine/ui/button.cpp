@@ -1,5 +1,7 @@
 #include "engine/ui/button.h"
 
+#include "engine/serialize/type_builder.h"
+
 namespace engine {
 
 void Button::Describe(TypeBuilder<Button>& t) { t.Base<Selectable>(); }

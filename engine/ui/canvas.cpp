@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -15,7 +16,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("sortingOrder", &Canvas::sortingOrder);
   t.Field("overrideSorting", &Canvas::overrideSorting);
   t.Field("referenceResolution", &Canvas::referenceResolution);
-  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+  t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1, 0.05);
   t.Field("receivesEvents", &Canvas::receivesEvents);
   t.Field("worldCamera", &Canvas::worldCamera);
 }

@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "engine/ui/rect.h"
 
 namespace engine {

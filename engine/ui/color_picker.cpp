@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -50,7 +51,9 @@ bool Execute(GameObject* go, F&& call) {
 
 }  // namespace
 
-void EventSystem::Describe(TypeBuilder<EventSystem>& t) { t.Field("dragThresholdDp", &EventSystem::dragThresholdDp); }
+void EventSystem::Describe(TypeBuilder<EventSystem>& t) {
+  t.Field("dragThresholdDp", &EventSystem::dragThresholdDp).Range(0, 200, 1);
+}
 
 EventSystem* EventSystem::Current(Scene& scene) { return UiSystem::Of(scene).CurrentEventSystem(); }
 

@@ -1,8 +1,6 @@
 #include "engine/ui/font.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 
 // Private to this file: nothing else sees stb, and no other library's copy can clash.
@@ -28,13 +26,13 @@ Font::Font(std::unique_ptr<Face> face, std::string name) : face_(std::move(face)
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::string name) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("font \"" + name + "\": cannot read " + file.string());
+  std::string error;
+  const auto bytes = ReadFileText(file, &error);
+  if (!bytes) {
+    Log::Error("font \"" + name + "\": " + file.string() + ": " + error);
     return nullptr;
   }
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromMemory(std::move(data), std::move(name));
+  return FromMemory(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), std::move(name));
 }
 
 std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> data, std::string name) {

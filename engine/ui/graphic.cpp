@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/core/game_object.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include "engine/anim/fadeable.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
@@ -20,9 +21,9 @@ void InputField::Describe(TypeBuilder<InputField>& t) {
   t.Field("textComponent", &InputField::textComponent);
   t.Field("placeholder", &InputField::placeholder);
   t.Field("text", &InputField::text);
-  t.Field("characterLimit", &InputField::characterLimit);
+  t.Field("characterLimit", &InputField::characterLimit).Range(0, 100000, 1);
   t.Field("contentType", &InputField::contentType);
-  t.Field("caretBlinkRate", &InputField::caretBlinkRate);
+  t.Field("caretBlinkRate", &InputField::caretBlinkRate).Range(0, 100, 0.1);
   t.Field("caretWidth", &InputField::caretWidth);
 }
 

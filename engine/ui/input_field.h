@@ -1,9 +1,7 @@
 #pragma once
 
-#include <array>
 #include <string>
 
-#include "engine/core/enum_names.h"
 #include "engine/core/event.h"
 #include "engine/ui/selectable.h"
 
@@ -13,12 +11,6 @@ class Input;
 class Text;
 
 enum class InputContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric };
-constexpr auto EnumEntries(InputContentType) {
-  using E = EnumEntry<InputContentType>;
-  return std::array{E{"Standard", InputContentType::Standard}, E{"IntegerNumber", InputContentType::IntegerNumber},
-                    E{"DecimalNumber", InputContentType::DecimalNumber},
-                    E{"Alphanumeric", InputContentType::Alphanumeric}};
-}
 
 // A single-line text field. Pressing it starts editing: typed text (the platform's text input,
 // so phone keyboards work) goes in at the caret, Backspace and Delete remove, arrows, Home and End

@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/component.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "engine/ui/rect.h"
 
 namespace engine {

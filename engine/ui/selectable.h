@@ -3,7 +3,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "engine/ui/event_handlers.h"
 
 namespace engine {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <array>
+#include <glm/vec2.hpp>
 
-#include "engine/core/enum_names.h"
 #include "engine/core/event.h"
 #include "engine/ui/selectable.h"
 
@@ -11,11 +10,6 @@ namespace engine {
 class RectTransform;
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-constexpr auto EnumEntries(SliderDirection) {
-  using E = EnumEntry<SliderDirection>;
-  return std::array{E{"LeftToRight", SliderDirection::LeftToRight}, E{"RightToLeft", SliderDirection::RightToLeft},
-                    E{"BottomToTop", SliderDirection::BottomToTop}, E{"TopToBottom", SliderDirection::TopToBottom}};
-}
 
 // A value between minValue and maxValue (always kept inside, whole numbers if asked), shown by
 // stretching `fillRect` and placing `handleRect` along the direction. Pressing sets the value at

@@ -1,32 +1,17 @@
 #pragma once
 
-#include <array>
 #include <string>
 
-#include "engine/core/enum_names.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_layout.h"
 
 namespace engine {
 
 enum class TextEffect { None, Shadow, Outline };
-constexpr auto EnumEntries(TextEffect) {
-  return std::array{EnumEntry<TextEffect>{"None", TextEffect::None},
-                    EnumEntry<TextEffect>{"Shadow", TextEffect::Shadow},
-                    EnumEntry<TextEffect>{"Outline", TextEffect::Outline}};
-}
 
 enum class HorizontalWrapMode { Wrap, Overflow };
-constexpr auto EnumEntries(HorizontalWrapMode) {
-  return std::array{EnumEntry<HorizontalWrapMode>{"Wrap", HorizontalWrapMode::Wrap},
-                    EnumEntry<HorizontalWrapMode>{"Overflow", HorizontalWrapMode::Overflow}};
-}
 
 enum class VerticalWrapMode { Truncate, Overflow };
-constexpr auto EnumEntries(VerticalWrapMode) {
-  return std::array{EnumEntry<VerticalWrapMode>{"Truncate", VerticalWrapMode::Truncate},
-                    EnumEntry<VerticalWrapMode>{"Overflow", VerticalWrapMode::Overflow}};
-}
 
 class Font;
 

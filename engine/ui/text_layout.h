@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/enum_names.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
@@ -23,14 +21,6 @@ enum class TextAnchor {
   LowerCenter,
   LowerRight
 };
-constexpr auto EnumEntries(TextAnchor) {
-  using E = EnumEntry<TextAnchor>;
-  return std::array{E{"UpperLeft", TextAnchor::UpperLeft},       E{"UpperCenter", TextAnchor::UpperCenter},
-                    E{"UpperRight", TextAnchor::UpperRight},     E{"MiddleLeft", TextAnchor::MiddleLeft},
-                    E{"MiddleCenter", TextAnchor::MiddleCenter}, E{"MiddleRight", TextAnchor::MiddleRight},
-                    E{"LowerLeft", TextAnchor::LowerLeft},       E{"LowerCenter", TextAnchor::LowerCenter},
-                    E{"LowerRight", TextAnchor::LowerRight}};
-}
 
 // Glyphs are rasterised at most this large; bigger text draws them scaled up, so a font size of
 // any value costs a bounded glyph.

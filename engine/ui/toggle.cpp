@@ -1,5 +1,6 @@
 #include "engine/ui/toggle.h"
 
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

@@ -6,6 +6,7 @@
 #include "engine/render/texture.h"
 #include "engine/serialize/content_error.h"
 #include "engine/serialize/field_traits.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {

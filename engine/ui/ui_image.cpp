@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/ui_mesh.h"
 #include "engine/ui/ui_system.h"
@@ -18,7 +19,7 @@ void UiImage::Describe(TypeBuilder<UiImage>& t) {
   t.Field("imageType", &UiImage::imageType);
   t.Field("fillMethod", &UiImage::fillMethod);
   t.Field("fillOrigin", &UiImage::fillOrigin);
-  t.Field("fillAmount", &UiImage::fillAmount);
+  t.Field("fillAmount", &UiImage::fillAmount).Setter(&UiImage::SetFillAmount).Range(0, 1, 0.01);
   t.Field("fillClockwise", &UiImage::fillClockwise);
   t.Field("fillCenter", &UiImage::fillCenter);
   t.Field("preserveAspect", &UiImage::preserveAspect);

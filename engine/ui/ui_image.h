@@ -1,36 +1,19 @@
 #pragma once
 
-#include <array>
 #include <memory>
 
-#include "engine/core/enum_names.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/sprite.h"
 
 namespace engine {
 
 enum class ImageType { Simple, Sliced, Filled };
-constexpr auto EnumEntries(ImageType) {
-  return std::array{EnumEntry<ImageType>{"Simple", ImageType::Simple},
-                    EnumEntry<ImageType>{"Sliced", ImageType::Sliced},
-                    EnumEntry<ImageType>{"Filled", ImageType::Filled}};
-}
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
-constexpr auto EnumEntries(FillMethod) {
-  return std::array{EnumEntry<FillMethod>{"Horizontal", FillMethod::Horizontal},
-                    EnumEntry<FillMethod>{"Vertical", FillMethod::Vertical},
-                    EnumEntry<FillMethod>{"Radial360", FillMethod::Radial360}};
-}
 
 // Where a fill starts. Horizontal fills use Left or Right, vertical ones Bottom or Top, radial
 // ones any of the four (the direction from the centre the sweep starts in).
 enum class FillOrigin { Bottom, Right, Top, Left };
-constexpr auto EnumEntries(FillOrigin) {
-  return std::array{EnumEntry<FillOrigin>{"Bottom", FillOrigin::Bottom},
-                    EnumEntry<FillOrigin>{"Right", FillOrigin::Right}, EnumEntry<FillOrigin>{"Top", FillOrigin::Top},
-                    EnumEntry<FillOrigin>{"Left", FillOrigin::Left}};
-}
 
 // A sprite (or a plain colour without one) drawn into the element's rectangle: stretched
 // (Simple), with unscaled borders (Sliced), or cut to `fillAmount` 0..1 along an axis or around

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/color_picker.h"

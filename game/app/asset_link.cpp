@@ -1,6 +1,7 @@
 #include "game/app/asset_link.h"
 
 #include "engine/assets/asset_database.h"
+#include "engine/serialize/type_builder.h"
 #include "game/app/guid_mapper.h"
 #include "game/app/object_creator.h"
 #include "game/app/scheduler.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/asset.h"
 #include "game/app/file_request.h"
 

@@ -1,5 +1,7 @@
 #include "game/app/asset_link_wrapper.h"
 
+#include "engine/serialize/type_builder.h"
+
 namespace game {
 
 void AssetLinkWrapper::Describe(engine::TypeBuilder<AssetLinkWrapper>& t) {

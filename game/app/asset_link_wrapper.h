@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/asset_link.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "game/app/content_storage.h"
 
+#include "engine/serialize/type_builder.h"
 #include "game/util/custom_debug.h"
 #include "game/util/pool_manager.h"
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "engine/assets/template.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/prefabs_storage.h"
 #include "game/util/scriptable_singleton.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/enum_names.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/util/custom_debug.h"

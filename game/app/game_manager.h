@@ -5,7 +5,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/always_existing_manager.h"
 #include "game/app/simple_manager.h"
 #include "game/app/simple_manager_type.h"

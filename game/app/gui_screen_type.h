@@ -1,9 +1,5 @@
 #pragma once
 
-#include <array>
-
-#include "engine/core/enum_names.h"
-
 namespace game {
 
 enum class GuiScreenType : int {
@@ -14,12 +10,5 @@ enum class GuiScreenType : int {
   Victory = 4,
   Defeat = 5,
 };
-
-constexpr auto EnumEntries(GuiScreenType) {
-  using E = engine::EnumEntry<GuiScreenType>;
-  return std::array{E{"None", GuiScreenType::None},       E{"Start", GuiScreenType::Start},
-                    E{"Game", GuiScreenType::Game},       E{"Complete", GuiScreenType::Complete},
-                    E{"Victory", GuiScreenType::Victory}, E{"Defeat", GuiScreenType::Defeat}};
-}
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/assets/scriptable_object.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/always_existing_manager_type.h"
 #include "game/app/asset_link_wrapper.h"
 #include "game/app/common_prefab_type.h"
@@ -31,52 +31,46 @@ class PrefabsStorage : public engine::ScriptableObject {
     auto it = prefabs.find(type);
     return it == prefabs.end() ? nullptr : &it->second;
   }
-
- protected:
-  template <class S>
-  static void DescribeStorage(engine::TypeBuilder<S>& t) {
-    t.Field("prefabs", &PrefabsStorage<T>::prefabs);
-  }
 };
 
 class CommonPrefabsStorage final : public PrefabsStorage<CommonPrefabType> {
  public:
-  static void Describe(engine::TypeBuilder<CommonPrefabsStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<CommonPrefabsStorage>& t);
 };
 
 class AlwaysExistingManagersStorage final : public PrefabsStorage<AlwaysExistingManagerType> {
  public:
-  static void Describe(engine::TypeBuilder<AlwaysExistingManagersStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<AlwaysExistingManagersStorage>& t);
 };
 
 class SimpleManagersStorage final : public PrefabsStorage<SimpleManagerType> {
  public:
-  static void Describe(engine::TypeBuilder<SimpleManagersStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<SimpleManagersStorage>& t);
 };
 
 class ScreensStorage final : public PrefabsStorage<GuiScreenType> {
  public:
-  static void Describe(engine::TypeBuilder<ScreensStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<ScreensStorage>& t);
 };
 
 class PopupsStorage final : public PrefabsStorage<GuiPopupType> {
  public:
-  static void Describe(engine::TypeBuilder<PopupsStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<PopupsStorage>& t);
 };
 
 class LevelsStorage final : public PrefabsStorage<LevelType> {
  public:
-  static void Describe(engine::TypeBuilder<LevelsStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<LevelsStorage>& t);
 };
 
 class SkinsStorage final : public PrefabsStorage<SkinType> {
  public:
-  static void Describe(engine::TypeBuilder<SkinsStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<SkinsStorage>& t);
 };
 
 class PalettesStorage final : public PrefabsStorage<PaletteType> {
  public:
-  static void Describe(engine::TypeBuilder<PalettesStorage>& t) { DescribeStorage(t); }
+  static void Describe(engine::TypeBuilder<PalettesStorage>& t);
 };
 
 }  // namespace game

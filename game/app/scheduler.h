@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/delegate.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/scheduler_target.h"
 #include "game/app/scheduler_task.h"
 #include "game/util/singleton_component.h"

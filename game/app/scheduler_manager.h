@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/always_existing_manager.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/deinitializable.h"
 #include "game/app/initializable.h"
 

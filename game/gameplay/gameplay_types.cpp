@@ -16,7 +16,9 @@
 #include "game/gameplay/nickname_label.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/random_weightable.h"
+#include "game/gameplay/rotator.h"
 #include "game/gameplay/running_bar.h"
+#include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/touch_manager.h"
@@ -54,6 +56,8 @@ void RegisterGameplayTypes() {
   TypeOf<VfxHandler>();
   TypeOf<NicknameLabel>();
   TypeOf<Announcer>();
+  TypeOf<TapticManager>();
+  TypeOf<Rotator>();
 }
 
 }  // namespace game

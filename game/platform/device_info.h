@@ -1,10 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-
-#include "engine/core/enum_names.h"
 
 namespace game {
 
@@ -35,12 +32,5 @@ class DeviceInfo {
   // counts as enough.
   static PerformanceClass ClassOf(int processorMhz, int memoryMb, int processorCount);
 };
-
-constexpr auto EnumEntries(DeviceInfo::PerformanceClass) {
-  using P = DeviceInfo::PerformanceClass;
-  using E = engine::EnumEntry<P>;
-  return std::array{E{"TooLow", P::TooLow}, E{"iPhone4", P::iPhone4}, E{"iPhone4S", P::iPhone4S}, E{"iPad3", P::iPad3},
-                    E{"iPad4", P::iPad4},   E{"iPhone5", P::iPhone5}, E{"High", P::High}};
-}
 
 }  // namespace game

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "engine/core/enum_names.h"
@@ -26,23 +25,11 @@ enum class VibrationType : std::int32_t {
   Selection = 106,
 };
 
-constexpr auto EnumEntries(VibrationType) {
-  using E = engine::EnumEntry<VibrationType>;
-  return std::array{E{"None", VibrationType::None},
-                    E{"Standard", VibrationType::Standard},
-                    E{"Alert", VibrationType::Alert},
-                    E{"Peek", VibrationType::Peek},
-                    E{"Pop", VibrationType::Pop},
-                    E{"Cancel", VibrationType::Cancel},
-                    E{"TryAgain", VibrationType::TryAgain},
-                    E{"Failed", VibrationType::Failed},
-                    E{"NotificationSuccess", VibrationType::NotificationSuccess},
-                    E{"NotificationWarning", VibrationType::NotificationWarning},
-                    E{"NotificationError", VibrationType::NotificationError},
-                    E{"ImpactLight", VibrationType::ImpactLight},
-                    E{"ImpactMedium", VibrationType::ImpactMedium},
-                    E{"ImpactHeavy", VibrationType::ImpactHeavy},
-                    E{"Selection", VibrationType::Selection}};
-}
-
 }  // namespace game
+
+// Its members reach 106.
+template <>
+struct engine::EnumNameRange<game::VibrationType> {
+  static constexpr int min = 0;
+  static constexpr int max = 107;
+};

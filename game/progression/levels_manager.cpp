@@ -69,6 +69,7 @@ void LevelsManager::Describe(engine::TypeBuilder<LevelsManager>& t) {
 
 void LevelsManager::Initialize() {
   AlwaysExistingManager<LevelsManager>::Initialize();
+  ILevelFlow::SetCurrent(this);
   Level::OnFinish += engine::Delegate<void()>(this, &LevelsManager::OnLevelFinish);
   AiCharacter::RandomNickname = engine::Delegate<std::string()>(this, &LevelsManager::RandomNickname);
   if (GuiManager* gui = GuiManager::InstanceIfExist())
@@ -87,6 +88,7 @@ void LevelsManager::Initialize() {
 
 void LevelsManager::OnDestroy() {
   Level::OnFinish -= engine::Delegate<void()>(this, &LevelsManager::OnLevelFinish);
+  if (ILevelFlow::Current() == this) ILevelFlow::SetCurrent(nullptr);
   if (Scheduler* scheduler = Scheduler::InstanceIfExist()) scheduler->UnscheduleAllMethodForTarget(this);
   AlwaysExistingManager<LevelsManager>::OnDestroy();
 }

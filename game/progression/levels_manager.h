@@ -13,6 +13,7 @@
 #include "game/app/level_type.h"
 #include "game/app/palette_type.h"
 #include "game/gameplay/palette.h"
+#include "game/ui/level_flow.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ class Level;
 // camera into the match and answers its end with the result screen. The order of levels and the
 // place in it survive restarts. Until the screens can start matches, it plays the cycle itself:
 // a short pause after a level is prepared, the match, the result in the log, the next level.
-class LevelsManager final : public AlwaysExistingManager<LevelsManager> {
+class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public ILevelFlow {
  public:
   static constexpr const char* LevelsManagerDataKey = "LevelsManagerData";
 
@@ -49,12 +50,12 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager> {
   void OnDestroy() override;
 
   void CreateLevel();
-  void PlayLevel();
-  void Restart();
+  void PlayLevel() override;
+  void Restart() override;
   void DestroyCurrentLevel();
 
-  Level* CurrentLevel() const { return currentLevel.Get(); }
-  const Palette* CurrentPalette() const { return currentPalette.get(); }
+  Level* CurrentLevel() const override { return currentLevel.Get(); }
+  const Palette* CurrentPalette() const override { return currentPalette.get(); }
   PaletteType CurrentPaletteType() const { return currentPaletteType; }
   LevelType CurrentLevelType() const;
   const Data& GetData() const { return data; }

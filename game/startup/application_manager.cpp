@@ -3,6 +3,7 @@
 #include "engine/app/application.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/serialize/type_builder.h"
 #include "game/app/common_utills.h"
 #include "game/app/content_storage.h"
 #include "game/app/initializable.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/always_existing_manager_type.h"
 #include "game/app/application_events.h"
 #include "game/app/updater.h"

@@ -6,10 +6,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
 #include "engine/app/platform_options.h"
+#include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
@@ -21,8 +23,10 @@
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
 #include "game/progression/match_options.h"
+#include "game/startup/frame_recorder.h"
 #include "game/startup/game_types.h"
 #include "game/startup/start_scene.h"
+#include "game/ui/gui_autoplay.h"
 
 int main(int argc, char** argv) {
   engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
@@ -34,9 +38,12 @@ int main(int argc, char** argv) {
                 std::string("where preferences are kept (default $") + engine::kDataDirectoryVariable +
                     ", else $XDG_DATA_HOME/ingot or ~/.local/share/ingot)");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content beside the executable)");
-  cli.AddFlag("autoplay", "the player's character plays by itself");
+  cli.AddFlag("autoplay", "the game plays by itself: the autopilot steers and the screens' buttons are tapped");
   cli.AddOption("seed", "S", "the seed of the matches' random draws (default: a new one each run)");
   cli.AddOption("level", "LevelK", "play this level first (Level1 ... Level6)");
+  cli.AddOption("record", "DIR", "off-screen: write frames into DIR as frame_NNNNN.ppm (for animations)");
+  cli.AddOption("record-every", "N", "with --record: every Nth frame (default 4)");
+  cli.AddOption("record-from", "FRAME", "with --record: from this frame on (default 1)");
   cli.AddOption("plugin-host", "HOST",
                 "where the native plugin classes run: desktop (in the process, the default) or jvm (a Java VM in "
                 "the process)");
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
   game::RegisterGameTypes();
   engine::Random::Shared().Seed(seed ? static_cast<std::uint64_t>(*seed) : std::random_device{}());
   game::MatchOptions::Current().autoplay = cli.Has("autoplay");
+  game::GuiAutoplay::SetOn(cli.Has("autoplay"));
   game::MatchOptions::Current().firstLevel = firstLevel;
   engine::AssetDatabase content(game::StartScene::ContentRoot(cli.Value("content")));
   engine::RegisterRenderAssetLoaders(content);
@@ -81,6 +89,14 @@ int main(int argc, char** argv) {
   engine::Application::InstallTerminationHandlers();
   auto platform = engine::CreatePlatform(*options);
   if (!platform) return 1;
+  auto* drawing = dynamic_cast<engine::SdlPlatform*>(platform.get());
+  // Asked for a window and got none: the game plays by itself, and its picture is kept in a file.
+  const bool noDisplay =
+      options->mode == engine::PlatformMode::Window && (!drawing || std::string_view(drawing->ModeName()) != "window");
+  if (noDisplay) {
+    game::MatchOptions::Current().autoplay = true;
+    game::GuiAutoplay::SetOn(true);
+  }
   engine::Application app(std::move(platform));
 
   engine::PluginHost::Options plugin;
@@ -96,6 +112,29 @@ int main(int argc, char** argv) {
   }
   engine::Log::Info(pluginHost->Description());
   engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
+  std::optional<game::FrameRecorder> recorder;
+  if (drawing) recorder.emplace(app, *drawing);
+  if (noDisplay && drawing) {
+    const std::filesystem::path latest = prefs.File().parent_path() / "latest_frame.png";
+    recorder->KeepLatest(latest, 3.0f);
+    std::printf(
+        "ingot: no display here, so the game plays by itself off-screen (the autopilot steers).\n"
+        "ingot: the latest frame is kept in %s, refreshed every 3 s; Ctrl+C quits.\n",
+        latest.string().c_str());
+  } else if (noDisplay) {
+    std::printf(
+        "ingot: no display and no off-screen drawing here, so the game plays by itself headless; "
+        "Ctrl+C quits.\n");
+  }
+  if (const auto dir = cli.Value("record")) {
+    if (!drawing) {
+      std::fprintf(stderr, "ingot: --record needs off-screen drawing (not --headless)\n");
+      return 2;
+    }
+    recorder->RecordSequence(*dir, static_cast<int>(cli.IntValue("record-every").value_or(4)),
+                             cli.IntValue("record-from").value_or(1));
+  }
+  std::fflush(stdout);
   if (!game::StartScene::Load(app.GetScene(), content)) return 1;
   return app.Run(frames ? *frames : -1);
 }

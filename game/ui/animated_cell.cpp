@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
+#include "engine/serialize/type_builder.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/anim/animation_curve.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/ui/gui_animateable.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "engine/ui/rect.h"
 #include "game/util/class_state.h"
 

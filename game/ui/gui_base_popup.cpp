@@ -1,5 +1,7 @@
 #include "game/ui/gui_base_popup.h"
 
+#include "engine/serialize/type_builder.h"
+
 namespace game {
 
 void GuiBasePopup::Describe(engine::TypeBuilder<GuiBasePopup>& t) { DescribeItem(t); }

@@ -1,6 +1,7 @@
 #include "game/ui/gui_manager.h"
 
 #include "engine/core/scene.h"
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/ui_system.h"
 
 namespace game {

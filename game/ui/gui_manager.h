@@ -5,7 +5,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/always_existing_manager.h"
 #include "game/ui/in_game_controller.h"
 #include "game/ui/popup_controller.h"

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/serialize/type_builder.h"
 #include "game/app/scheduler.h"
 #include "game/app/scheduler_task.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/serialize/type_builder.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/ui/popup_controller.h"
 
+#include "engine/serialize/type_builder.h"
+
 #include <utility>
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "game/ui/scale_cell.h"
 
 #include "engine/core/transform.h"
+#include "engine/serialize/type_builder.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "game/ui/screen_controller.h"
 
+#include "engine/serialize/type_builder.h"
+
 namespace game {
 
 GuiBaseScreen* ScreenController::Show(GuiScreenType type, bool isImmediately,

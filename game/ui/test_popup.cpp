@@ -1,5 +1,6 @@
 #include "game/ui/test_popup.h"
 
+#include "engine/serialize/type_builder.h"
 #include "engine/ui/button.h"
 
 namespace game {

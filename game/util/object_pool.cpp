@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/serialize/type_builder.h"
 #include "game/util/custom_debug.h"
 #include "game/util/pool_callback.h"
 #include "game/util/pool_manager.h"

@@ -8,7 +8,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/ref.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/util/singleton_component.h"
 
 namespace game {

@@ -47,7 +47,7 @@ struct Played {
 
 std::vector<game::LevelType> AllLevels() {
   std::vector<game::LevelType> all;
-  for (const auto& e : EnumEntries(game::LevelType{})) all.push_back(e.value);
+  for (const auto& e : engine::EnumEntries<game::LevelType>()) all.push_back(e.value);
   return all;
 }
 

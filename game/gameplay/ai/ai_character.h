@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/delegate.h"
-#include "engine/core/enum_names.h"
 #include "engine/nav/nav_mesh_path.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/simulated_character.h"
@@ -111,12 +109,5 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   const GoldPile* waitPile = nullptr;  // the pile it waits at, and where around it
   glm::vec3 waitOffset{0.0f};
 };
-
-constexpr auto EnumEntries(AiCharacter::State) {
-  using S = AiCharacter::State;
-  using E = engine::EnumEntry<S>;
-  return std::array{E{"None", S::None}, E{"CollectingGold", S::CollectingGold},
-                    E{"ReturningToBase", S::ReturningToBase}, E{"GameFinish", S::GameFinish}};
-}
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/persistence/statistics/statistics_manager.h"
 
+#include "engine/serialize/type_builder.h"
 #include "game/app/application_events.h"
 #include "game/platform/kx_appsflyer_manager.h"
 #include "game/util/custom_debug.h"

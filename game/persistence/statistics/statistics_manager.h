@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 
-#include "engine/core/enum_names.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 #include "game/app/always_existing_manager.h"
 #include "game/persistence/statistics/analytics_statistics.h"
 #include "game/persistence/statistics/common_statistics.h"
@@ -19,11 +17,6 @@ namespace game {
 class StatisticsManager final : public AlwaysExistingManager<StatisticsManager> {
  public:
   enum class StatisticsType : int { None = 0, Analytics = 1, Common = 2, Game = 3 };
-  friend constexpr auto EnumEntries(StatisticsType) {
-    using E = engine::EnumEntry<StatisticsType>;
-    return std::array{E{"None", StatisticsType::None}, E{"Analytics", StatisticsType::Analytics},
-                      E{"Common", StatisticsType::Common}, E{"Game", StatisticsType::Game}};
-  }
 
   // Designer data: settings for Analytics, Common and Game.
   std::map<StatisticsType, std::shared_ptr<StatisticsBaseSettings>> statisticsSettings;

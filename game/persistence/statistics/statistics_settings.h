@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/assets/scriptable_object.h"
-#include "engine/serialize/type_builder.h"
+#include "engine/serialize/serialize_fwd.h"
 
 namespace game {
 
@@ -14,17 +14,17 @@ class StatisticsBaseSettings : public engine::ScriptableObject {
 
 class AnalyticsStatisticsSettings final : public StatisticsBaseSettings {
  public:
-  static void Describe(engine::TypeBuilder<AnalyticsStatisticsSettings>& t) { t.Base<StatisticsBaseSettings>(); }
+  static void Describe(engine::TypeBuilder<AnalyticsStatisticsSettings>& t);
 };
 
 class CommonStatisticsSettings final : public StatisticsBaseSettings {
  public:
-  static void Describe(engine::TypeBuilder<CommonStatisticsSettings>& t) { t.Base<StatisticsBaseSettings>(); }
+  static void Describe(engine::TypeBuilder<CommonStatisticsSettings>& t);
 };
 
 class GameStatisticsSettings final : public StatisticsBaseSettings {
  public:
-  static void Describe(engine::TypeBuilder<GameStatisticsSettings>& t) { t.Base<StatisticsBaseSettings>(); }
+  static void Describe(engine::TypeBuilder<GameStatisticsSettings>& t);
 };
 
 }  // namespace game

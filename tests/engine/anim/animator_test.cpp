@@ -13,6 +13,7 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/serialize/type_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {

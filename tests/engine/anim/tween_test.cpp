@@ -5,6 +5,7 @@
 
 #include "engine/anim/fadeable.h"
 #include "engine/anim/tween_runner.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 
@@ -178,7 +179,7 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedEndsQuietly) {
 }
 
 TEST(EaseTest, EveryEaseRunsFromZeroToOne) {
-  for (const auto& e : EnumEntries(Ease{})) {
+  for (const auto& e : EnumEntries<Ease>()) {
     EXPECT_NEAR(EvaluateEase(e.value, 0), 0, 1e-6) << e.name;
     EXPECT_NEAR(EvaluateEase(e.value, 1), 1, 1e-6) << e.name;
   }

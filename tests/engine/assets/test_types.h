@@ -1,7 +1,6 @@
 #pragma once
 
 // Registered types used by the designer-data tests.
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +12,6 @@
 #include "engine/assets/text_asset.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
-#include "engine/core/enum_names.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/serialize/type_builder.h"
@@ -21,10 +19,6 @@
 namespace engine::test {
 
 enum class Mood { Calm = 0, Angry = 1, Sleepy = 5 };
-constexpr auto EnumEntries(Mood) {
-  return std::array{EnumEntry<Mood>{"Calm", Mood::Calm}, EnumEntry<Mood>{"Angry", Mood::Angry},
-                    EnumEntry<Mood>{"Sleepy", Mood::Sleepy}};
-}
 
 class IGreeter {
  public:

@@ -12,6 +12,7 @@
 #include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/input/screen.h"
 #include "engine/render/image.h"
 #include "engine/ui/button.h"

@@ -2,6 +2,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/serialize/content_error.h"
+#include "engine/serialize/json_fields.h"
+#include "engine/serialize/type_builder.h"
 #include "physics_fixture.h"
 
 namespace engine::test {
@@ -406,6 +409,33 @@ TEST_F(SimulationTest, RaycastFindsTheNearestColliderOfTheMask) {
   ASSERT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, 10, hit, 1u << 3));
   EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Floor");
   EXPECT_FALSE(world->Raycast({0, 5, 0}, {0, 1, 0}, 10, hit));
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// What the reader, a clone or the developer menu writes into a live collider reaches the
+// simulation: the field goes through the collider's setter, which updates the shape.
+TEST_F(SimulationTest, ColliderFieldsWrittenThroughTheRegistryReachTheSimulation) {
+  GameObject* crate = Box("Crate", {0, 0, 0}, {1, 1, 1});
+  auto* box = crate->GetComponent<BoxCollider>();
+  Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(world->Raycast({5, 0, 0}, {-1, 0, 0}, 10, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+  ReadContext c("crate.json");
+  ReadObjectFields(TypeOf<BoxCollider>(), *box, nlohmann::json::parse(R"({"size": [4, 4, 4]})"), c);
+  Steps(1);
+  ASSERT_TRUE(world->Raycast({5, 0, 0}, {-1, 0, 0}, 10, hit));
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f) << "the shape follows the size";
+
+  EXPECT_THROW(ReadObjectFields(TypeOf<BoxCollider>(), *box, nlohmann::json::parse(R"({"size": [-1, 1, 1]})"), c),
+               ContentError);
+  EXPECT_EQ(box->Size(), glm::vec3(4.0f));
 }
 
 }  // namespace

@@ -10,9 +10,6 @@ namespace engine {
 namespace {
 
 enum class Side { Left, Right };
-constexpr auto EnumEntries(Side) {
-  return std::array{EnumEntry<Side>{"Left", Side::Left}, EnumEntry<Side>{"Right", Side::Right}};
-}
 
 struct Range {
   float low = 0, high = 1;
@@ -97,6 +94,71 @@ TEST(JsonFieldsTest, ErrorsNameTheJsonPath) {
       EXPECT_EQ(e.JsonPath(), c.path) << e.what();
     }
   }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A gauge whose amount never exceeds its limit: the invariant lives in the setter.
+class Gauge : public Component {
+ public:
+  float limit = 1;
+  float amount = 0;
+  glm::vec2 span{1, 1};
+  int writes = 0;
+  void SetAmount(float a) {
+    amount = a < limit ? a : limit;
+    ++writes;
+  }
+  static void Describe(TypeBuilder<Gauge>& t) {
+    t.Field("limit", &Gauge::limit).Range(0, 100, 1);
+    t.Field("amount", &Gauge::amount).Setter(&Gauge::SetAmount);
+    t.Field("span", &Gauge::span).Setter([](Gauge& g, glm::vec2 s) { g.span = s * 2.0f; }).Range(-1, 1);
+  }
+};
+
+// The reader, clones and anything else writing through the registry (the developer menu's rows)
+// go through one setter and one range.
+TEST(JsonFieldsTest, BoundFieldsAreWrittenThroughTheirSetterAndRange) {
+  GameObject a("a"), b("b");
+  Gauge* g = a.AddComponent<Gauge>();
+  ReadContext c("gauge.json");
+  // "amount" comes before "limit" in the file (and in a JSON object's order): fields are read in
+  // declaration order, so the clamp sees the file's limit.
+  ReadObjectFields(TypeOf<Gauge>(), *g, nlohmann::json::parse(R"({"amount": 5, "limit": 10, "span": [0.5, -0.25]})"),
+                   c);
+  EXPECT_EQ(g->amount, 5.0f);
+  EXPECT_EQ(g->writes, 1);
+  EXPECT_EQ(g->span, glm::vec2(1.0f, -0.5f)) << "a callable setter";
+
+  Gauge* copy = b.AddComponent<Gauge>();
+  for (const auto& f : TypeOf<Gauge>().fields) f->Copy(g, copy);
+  EXPECT_EQ(copy->amount, 5.0f);
+  EXPECT_EQ(copy->writes, 1) << "a clone writes through the setter too";
+
+  const FieldInfo* limit = TypeOf<Gauge>().FindField("limit");
+  ASSERT_NE(limit->Range(), nullptr);
+  EXPECT_EQ(limit->Range()->step, 1.0);
+  EXPECT_EQ(TypeOf<Gauge>().FindField("amount")->Range(), nullptr);
+
+  struct Bad {
+    const char* json;
+    const char* path;
+  };
+  for (const Bad& bad :
+       {Bad{R"({"limit": 101})", "/limit"}, Bad{R"({"limit": -1})", "/limit"}, Bad{R"({"span": [0, 1.5]})", "/span"}}) {
+    try {
+      ReadObjectFields(TypeOf<Gauge>(), *g, nlohmann::json::parse(bad.json), c);
+      ADD_FAILURE() << bad.json << " was accepted";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.JsonPath(), bad.path);
+      EXPECT_NE(std::string(e.what()).find("is outside the field's range"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(g->limit, 10.0f) << "a refused value leaves the field as it was";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/ui/input_field.h"
 
+#include "engine/core/transform.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 

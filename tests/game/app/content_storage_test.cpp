@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/serialize/type_builder.h"
 #include "game/app/asset_link.h"
 #include "game/app/guid_mapper.h"
 #include "game/app/object_creator.h"

@@ -2,10 +2,15 @@
 // the update hub) allocates nothing once started.
 #include <gtest/gtest.h>
 
+#include "engine/ui/text.h"
 #include "game/app/updater.h"
 #include "game/gameplay/game_config.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/team_base.h"
 #include "game/startup/application_manager.h"
 #include "game/startup/start_scene.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/level_info_root.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/support/allocation_counter.h"
 
@@ -28,12 +33,59 @@ TEST(FrameAllocationTest, RunningFramesAllocatesNothing) {
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   Busy busy;
   Updater::Instance()->Register(&busy);
-  for (int i = 0; i < 10; ++i) app.RunFrame();  // the deferred start-up work settles
+  for (int i = 0; i < 60; ++i) app.RunFrame();  // the deferred start-up work and the start screen settle
 
   const long before = engine::test::AllocationCount();
   for (int i = 0; i < 300; ++i) app.RunFrame();
   EXPECT_EQ(engine::test::AllocationCount() - before, 0);
   EXPECT_GE(busy.calls, 300 * 2 + 240) << "the hub was called every frame, late pass and physics step";
+}
+
+// The in-game screen's per-frame work: the countdowns tick every frame and the gold counters change
+// as bases fill; its texts are rebuilt only when what they show changes, and then inside the
+// string's own storage, so a running match builds nothing on the heap for it.
+TEST(FrameAllocationTest, TheInGameScreenUpdatesWithoutAllocating) {
+  test::GameTestEnv env;
+  engine::Application app(std::make_unique<test::ScriptedPlatform>());
+  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  GuiBaseScreen* screen = GuiManager::Instance()->Screens()->Show(GuiScreenType::Game, true);
+  ASSERT_NE(screen, nullptr);
+  auto* info = screen->GetComponent<LevelInfoRoot>();
+  ASSERT_NE(info, nullptr);
+  for (int i = 0; i < 60; ++i) app.RunFrame();
+
+  // Once through every moment first: showing and hiding the timers' objects is a one-time change.
+  const float dt = 1.0f / 60;
+  Level::OnStartRemainingTimeChange.Raise(3.0f);
+  Level::OnStartPlaying.Raise();
+  Level::OnGameRemainingTimeChange.Raise(75.0f);
+  Level::OnGameRemainingTimeChange.Raise(5.5f);
+  TeamBase::OnGoldCountChanged.Raise();
+  info->ClearInfo();
+
+  long during = 0;
+  auto count = [&](auto&& run) {
+    const long before = engine::test::AllocationCount();
+    run();
+    during += engine::test::AllocationCount() - before;
+  };
+  count([&] {
+    for (float t = 3; t > 0; t -= dt) Level::OnStartRemainingTimeChange.Raise(t);
+  });
+  Level::OnStartPlaying.Raise();
+  count([&] {
+    for (float t = 75; t > 6; t -= dt) {
+      Level::OnGameRemainingTimeChange.Raise(t);
+      TeamBase::OnGoldCountChanged.Raise();
+    }
+  });
+  Level::OnGameRemainingTimeChange.Raise(5.85f);  // the final countdown appears
+  count([&] {
+    for (float t = 5.8f; t > -0.01f; t -= dt) Level::OnGameRemainingTimeChange.Raise(t);
+  });
+  EXPECT_EQ(during, 0);
+  EXPECT_TRUE(info->IsFinishTimerActive());
+  EXPECT_EQ(info->timerText->GetText(), "00:00");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/serialize/type_builder.h"
 #include "game/app/updater.h"
 #include "game/util/class_state.h"
 #include "tests/game/support/game_test_env.h"

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "engine/serialize/type_builder.h"
 #include "game/app/level_type.h"
 #include "game/persistence/game_prefs.h"
 #include "game/persistence/statistics/game_statistics.h"

@@ -184,3 +184,48 @@ TEST(IngotExecutableTest, TheAutopilotPlaysMatchesThroughTheCycleAndTheRecordMov
 }
 
 }  // namespace
+
+namespace {
+
+// Matches as `ingot --headless --autoplay` reports them: "match N: OUTCOME  a : b".
+int MatchesReported(const std::string& output) {
+  int n = 0;
+  for (std::size_t at = output.find("\nmatch "); at != std::string::npos; at = output.find("\nmatch ", at + 1)) ++n;
+  return n;
+}
+
+int StoredLevelIndex(const fs::path& dir) {
+  const std::string record = Stored(dir)->GetString("LevelsManagerData");
+  const std::size_t at = record.find("\"currentLevelIndex\":");
+  return at == std::string::npos ? -1 : std::stoi(record.substr(at + 20));
+}
+
+// With autoplay the game plays its cycle through its own screens: the start button, the match,
+// the result table, the next button; each finished match moves the stored level order on.
+TEST(IngotExecutableTest, AutoplayPlaysMatchAfterMatchThroughTheScreens) {
+  engine::test::TempDir dir;
+  const Outcome run = Ingot("--headless --autoplay --seed 11 --frames 30000 --data-dir " + dir.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const int matches = MatchesReported(run.output);
+  EXPECT_GE(matches, 3) << run.output;
+  EXPECT_NE(run.output.find("YOUR TEAM"), std::string::npos) << "each result is printed as a table";
+  EXPECT_EQ(StoredLevelIndex(dir.Path()), matches) << "one level further for every match left by its result";
+  EXPECT_EQ(Stored(dir.Path())->GetString("player_nickname"), "Goldie") << "the nickname was typed on the start screen";
+}
+
+// Without a display the plain command still shows the game working: it plays by itself
+// off-screen, says so, and keeps its latest frame as a picture.
+TEST(IngotExecutableTest, WithoutADisplayItPlaysByItselfAndKeepsItsLatestFrame) {
+  engine::test::TempDir dir;
+  const Outcome run = Ingot("--frames 240 --data-dir " + dir.Path().string(), "env -u DISPLAY -u WAYLAND_DISPLAY");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("plays by itself"), std::string::npos) << run.output;
+  if (run.output.find("off-screen (the autopilot") == std::string::npos) GTEST_SKIP() << "no off-screen drawing here";
+  const fs::path picture = dir.Path() / "latest_frame.png";
+  EXPECT_NE(run.output.find(picture.string()), std::string::npos) << "the picture's path is printed";
+  const auto bytes = engine::ReadFileText(picture);
+  ASSERT_TRUE(bytes) << "no " << picture;
+  EXPECT_EQ(bytes->substr(1, 3), "PNG");
+}
+
+}  // namespace

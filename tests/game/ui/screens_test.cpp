@@ -1,0 +1,252 @@
+// The start, in-game and result screens from the game's own templates, fed by the level's events.
+#include <gtest/gtest.h>
+
+#include "engine/app/application.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "game/gameplay/game_config.h"
+#include "game/gameplay/level.h"
+#include "game/persistence/statistics/statistics_manager.h"
+#include "game/progression/levels_manager.h"
+#include "game/progression/match_options.h"
+#include "game/startup/start_scene.h"
+#include "game/ui/complete_screen.h"
+#include "game/ui/game_screen.h"
+#include "game/ui/gui_autoplay.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/level_info_root.h"
+#include "game/ui/start_screen.h"
+#include "tests/game/ui/ui_test_fixture.h"
+
+namespace game {
+namespace {
+
+TEST(StartScreenTest, NicknamesAreTrimmedCappedAndNeverEmpty) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"Goldie", "Goldie"},
+      {"  Goldie \t", "Goldie"},
+      {"", "YOURNAME"},
+      {"   \n", "YOURNAME"},
+      {"Bartholomew the Bold", "Bartholomew the"},   // 16 characters, the trailing space trimmed
+      {"Zoë Ångström-Ødegård", "Zoë Ångström-Øde"},  // cut between characters, not bytes
+      {"Mr Goldfinger XIV", "Mr Goldfinger XI"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartScreen::SanitizeNickname(c.typed), c.kept) << '"' << c.typed << '"';
+}
+
+TEST(LevelInfoRootTest, TheMatchTimerReadsMinutesAndSeconds) {
+  struct Case {
+    float seconds;
+    const char* shown;
+  };
+  const Case cases[] = {{90, "01:30"}, {59.9996f, "01:00"}, {119.5f, "01:59"}, {-0.01f, "00:00"},
+                        {0, "00:00"},  {3661, "01:01"},     {5.4f, "00:05"},   {600, "10:00"}};
+  for (const Case& c : cases) EXPECT_EQ(LevelInfoRoot::MatchTimerText(c.seconds), c.shown) << c.seconds;
+}
+
+TEST(TeamProgressBarTest, TheCounterShowsTheTruthAndTheBarFillsAt200) {
+  test::GameTestEnv env;
+  engine::Scene scene;
+  engine::GameObject* go = scene.CreateGameObject("Bar");
+  auto* bar = go->AddComponent<TeamProgressBar>();
+  auto* slider = scene.CreateGameObject("Slider", go->GetTransform())->AddComponent<engine::Slider>();
+  auto* counter = scene.CreateGameObject("Counter", go->GetTransform())->AddComponent<engine::Text>();
+  bar->progressSlider.Reset(slider);
+  bar->progressCounterText.Reset(counter);
+  struct Case {
+    int current, max;
+    const char* text;
+    float value;
+  };
+  const Case cases[] = {{0, 0, "0", 0},       {12, 0, "0", 0},          {50, 100, "50", 0.5f},
+                        {250, 300, "250", 1}, {150, 400, "150", 0.75f}, {7, 7, "7", 1}};
+  for (const Case& c : cases) {
+    bar->SetProgress(c.current, c.max);
+    EXPECT_EQ(counter->GetText(), c.text) << c.current << "/" << c.max;
+    EXPECT_FLOAT_EQ(slider->Value(), c.value) << c.current << "/" << c.max;
+  }
+}
+
+// The game's own start-up with its screens, driven frame by frame.
+class ScreensTest : public ::testing::Test {
+ protected:
+  ScreensTest() : app(std::make_unique<test::ScriptedPlatform>()) {
+    EXPECT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+    Frames(60);
+  }
+  ~ScreensTest() override {
+    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
+    app.GetScene().FlushDestroyed();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app.RunFrame();
+  }
+  ScreenController* Screens() { return GuiManager::Instance()->Screens(); }
+  template <class T>
+  T* Top() {
+    T* found = nullptr;
+    for (const auto& s : Screens()->ActualScreens())
+      if (auto* t = dynamic_cast<T*>(s.Get())) found = t;
+    return found;
+  }
+
+  test::GameTestEnv env;
+  engine::Application app;
+};
+
+TEST_F(ScreensTest, TheStartScreenShowsAndKeepsTheNickname) {
+  StartScreen* start = Top<StartScreen>();
+  ASSERT_NE(start, nullptr) << "the game opens on the start screen";
+  EXPECT_EQ(start->ItemState(), ShowingState::Showed);
+  engine::InputField* field = start->nicknameInput.Get();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetText(), "YOURNAME");
+
+  field->ActivateInputField();
+  field->SetText("   Captain Nugget of the Seven Seas ");
+  field->DeactivateInputField();
+  EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Captain Nugget o");
+  EXPECT_EQ(field->GetText(), "Captain Nugget o") << "the field shows what was kept";
+}
+
+TEST_F(ScreensTest, TheInGameScreenFollowsTheCountdownsAndTheFinalSeconds) {
+  Screens()->Show(GuiScreenType::Game, true);
+  Frames(1);
+  GameScreen* game = Top<GameScreen>();
+  ASSERT_NE(game, nullptr);
+  auto* info = game->GetComponent<LevelInfoRoot>();
+  ASSERT_NE(info, nullptr);
+  const GameConfig* config = GameConfig::Instance();
+  auto text = [](const engine::Ref<engine::Text>& t) { return t->GetText(); };
+
+  EXPECT_EQ(text(info->timerText), LevelInfoRoot::MatchTimerText(config->MatchDurationInSeconds()));
+  EXPECT_TRUE(info->startTimer->ActiveSelf());
+  EXPECT_FALSE(info->finishTimer->ActiveSelf());
+  EXPECT_EQ(text(info->startTimerText), std::to_string(static_cast<int>(config->MatchStartTimerDuration())));
+
+  Level::OnPlay.Raise();
+  EXPECT_TRUE(game->tutorialRoot->ActiveSelf());
+  const float d = config->MatchStartTimerDuration();
+  Level::OnStartRemainingTimeChange.Raise(d - 0.01f);
+  EXPECT_EQ(text(info->startTimerText), std::to_string(static_cast<int>(d) - 1));
+  EXPECT_NEAR(info->startTimerImage->FillAmount(), 0.01f / d, 1e-4f);
+  Level::OnStartRemainingTimeChange.Raise(-0.004f);
+  EXPECT_EQ(text(info->startTimerText), "-1");
+  Level::OnStartPlaying.Raise();
+  EXPECT_FALSE(info->startTimer->ActiveSelf());
+  EXPECT_FALSE(game->tutorialRoot->ActiveSelf());
+
+  const float edge = info->timeToShowFinishTimer + LevelInfoRoot::FinishTimeEpsilon;
+  Level::OnGameRemainingTimeChange.Raise(edge);
+  EXPECT_FALSE(info->IsFinishTimerActive()) << "exactly at the edge: not yet";
+  Level::OnGameRemainingTimeChange.Raise(std::nextafter(edge, 0.0f));
+  EXPECT_TRUE(info->IsFinishTimerActive());
+  EXPECT_TRUE(info->finishTimer->ActiveSelf());
+  EXPECT_EQ(text(info->finishTimerText), std::to_string(static_cast<int>(info->timeToShowFinishTimer)));
+  Level::OnGameRemainingTimeChange.Raise(2.5f);
+  EXPECT_EQ(text(info->finishTimerText), "2");
+  EXPECT_EQ(text(info->timerText), "00:02");
+  Level::OnGameRemainingTimeChange.Raise(-0.002f);
+  EXPECT_EQ(text(info->timerText), "00:00");
+  EXPECT_EQ(text(info->finishTimerText), "0");
+
+  Level::OnFinish.Raise();
+  EXPECT_EQ(game->ItemState(), ShowingState::Hiding) << "the screen leaves with the match";
+}
+
+TEST_F(ScreensTest, TheScoresTableRanksBothTeamsAndCrownsTheWinners) {
+  struct Case {
+    GuiScreenType screen;
+    int playerGold, enemyGold;
+    bool leftCrowned, rightCrowned;
+  };
+  const CompleteScreen::TeamScores players = {{"Goldie", 9}, {"Ann", 4}, {"Bo", 0}};
+  const CompleteScreen::TeamScores enemies = {{"Rex", 6}, {"Kit", 5}};
+  const Case cases[] = {{GuiScreenType::Victory, 13, 11, true, false},
+                        {GuiScreenType::Defeat, 13, 20, false, true},
+                        {GuiScreenType::Complete, 13, 13, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::EnumName(c.screen));
+    auto* result = dynamic_cast<CompleteScreen*>(Screens()->Show(c.screen, true));
+    ASSERT_NE(result, nullptr);
+    result->FillScoresTable(players, enemies, c.playerGold, c.enemyGold);
+    const auto& rows = result->scoresTable->Cells();
+    ASSERT_EQ(rows.size(), 3u) << "as many rows as the larger team";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      PlayerScoresInfo* left = rows[i]->teammateScoresInfo.Get();
+      PlayerScoresInfo* right = rows[i]->enemyScoresInfo.Get();
+      EXPECT_FALSE(left->IsHidden());
+      EXPECT_EQ(left->nicknameText->GetText(), players[i].first);
+      EXPECT_EQ(left->scoreText->GetText(), std::to_string(players[i].second));
+      EXPECT_EQ(left->IsWinner(), c.leftCrowned);
+      if (i < enemies.size()) {
+        EXPECT_FALSE(right->IsHidden());
+        EXPECT_EQ(right->nicknameText->GetText(), enemies[i].first);
+        EXPECT_EQ(right->IsWinner(), c.rightCrowned);
+      } else {
+        EXPECT_TRUE(right->IsHidden()) << "the shorter team's side is empty";
+      }
+    }
+    // Rows stack downwards.
+    EXPECT_LT(test::CentreOf(*rows[1]).y, test::CentreOf(*rows[0]).y);
+    result->FillScoresTable({}, {}, 0, 0);
+    Frames(1);
+    EXPECT_TRUE(result->scoresTable->Cells().empty()) << "both teams empty: no rows";
+    result->Hide(true);
+    Frames(1);
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The whole cycle with nobody at the controls, headless: every screen change comes from a tap on
+// a real button (or the level's own events), through the event system and the touch lock.
+TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
+  test::GameTestEnv env;
+  GuiAutoplay::SetOn(true);
+  MatchOptions::Current().autoplay = true;
+  GameConfig::Instance()->matchDurationInSeconds = 12;
+  std::vector<GuiScreenType> shown;
+  GuiBaseScreen::OnStartShowing += engine::Delegate<void(GuiBaseScreen*)>::Lambda(
+      &shown, 1, [&](GuiBaseScreen* s) { shown.push_back(s->ScreenType()); });
+  {
+    engine::Application app(std::make_unique<test::ScriptedPlatform>());
+    ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+    auto* levels = LevelsManager::Instance();
+    const int firstIndex = levels->GetData().currentLevelIndex;
+    for (int i = 0; i < 60 * 90 && levels->GetData().currentLevelIndex < firstIndex + 2; ++i) app.RunFrame();
+    EXPECT_EQ(levels->GetData().currentLevelIndex, firstIndex + 2) << "two levels played and left";
+    auto* autoplay = GuiManager::Instance()->GetComponent<GuiAutoplay>();
+    ASSERT_NE(autoplay, nullptr);
+    EXPECT_GE(autoplay->Taps(), 5) << "the name field, and start and next twice";
+    EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Goldie");
+    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
+    app.GetScene().FlushDestroyed();
+  }
+  auto isResult = [](GuiScreenType t) {
+    return t == GuiScreenType::Victory || t == GuiScreenType::Defeat || t == GuiScreenType::Complete;
+  };
+  ASSERT_GE(shown.size(), 7u);
+  EXPECT_EQ(shown[0], GuiScreenType::Start);
+  EXPECT_EQ(shown[1], GuiScreenType::Game);
+  EXPECT_TRUE(isResult(shown[2])) << engine::EnumName(shown[2]);
+  EXPECT_EQ(shown[3], GuiScreenType::Start);
+  EXPECT_EQ(shown[4], GuiScreenType::Game);
+  EXPECT_TRUE(isResult(shown[5]));
+  EXPECT_EQ(shown[6], GuiScreenType::Start);
+  GuiAutoplay::SetOn(false);
+  MatchOptions::Current().autoplay = false;
+}
+
+}  // namespace
+}  // namespace game

@@ -30,22 +30,6 @@
 #include "game/startup/start_scene.h"
 #include "game/ui/gui_autoplay.h"
 
-namespace {
-
-// The build puts content/ next to the directory of the executable.
-std::filesystem::path ContentRoot(const std::optional<std::string>& flag) {
-  if (flag) return *flag;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = exe.parent_path().parent_path() / "content";
-    if (std::filesystem::exists(beside / "Resources", ec)) return beside;
-  }
-  return "content";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
   cli.AddFlag("headless", "run without a window and without rendering");
@@ -95,7 +79,7 @@ int main(int argc, char** argv) {
   game::MatchOptions::Current().autoplay = cli.Has("autoplay");
   game::GuiAutoplay::SetOn(cli.Has("autoplay"));
   game::MatchOptions::Current().firstLevel = firstLevel;
-  engine::AssetDatabase content(ContentRoot(cli.Value("content")));
+  engine::AssetDatabase content(game::StartScene::ContentRoot(cli.Value("content")));
   engine::RegisterRenderAssetLoaders(content);
   engine::RegisterUiAssetLoaders(content);
   content.SetAsCurrent();

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -56,16 +57,9 @@ std::string DesktopAnalytics::UserId() {
   if (!userId_.empty()) return userId_;
   userId_ = NewInstallationId();
   // Written whole or not at all, so a crash never leaves half an id.
-  std::error_code ec;
-  std::filesystem::create_directories(directory_, ec);
-  const std::filesystem::path temp = file.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << userId_ << '\n';
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec)
-    Log::Warning("analytics: the installation id cannot be stored in " + directory_.string() + ": " + ec.message());
+  std::string why;
+  if (!WriteFileAtomically(file, userId_ + "\n", &why))
+    Log::Warning("analytics: the installation id is not stored: " + why);
   return userId_;
 }
 

@@ -38,13 +38,20 @@ bool KxDesktopSettings::ReadFile(const std::filesystem::path& file, std::string*
     if (error) *error = file.string() + ": not a JSON object";
     return false;
   }
-  if (j.contains("latestVersion")) {
-    if (!j["latestVersion"].is_string()) {
-      if (error) *error = file.string() + ": latestVersion: not a string";
+  if (j.contains("latestVersion") && !j["latestVersion"].is_string()) {
+    if (error) *error = file.string() + ": /latestVersion: not a string";
+    return false;
+  }
+  GamesServiceDefinition definition;
+  if (j.contains("games")) {
+    std::string why;
+    if (!definition.Read(j["games"], &why)) {
+      if (error) *error = file.string() + ": " + why;
       return false;
     }
-    latestVersion = j["latestVersion"].get<std::string>();
   }
+  if (j.contains("latestVersion")) latestVersion = j["latestVersion"].get<std::string>();
+  if (j.contains("games")) games = std::move(definition);
   return true;
 }
 
@@ -53,12 +60,31 @@ KxDesktopPlugin::KxDesktopPlugin(Application* app, KxDesktopSettings settings, N
       settings_(std::move(settings)),
       overlay_(app),
       analytics_(settings_.dataDirectory),
-      network_(std::move(networkSource)) {
-  if (app_) app_->OnPause += Delegate<void(bool)>::Lambda(this, 0, [this](bool paused) { OnPause(paused); });
+      network_(std::move(networkSource)),
+      games_(settings_.dataDirectory, settings_.games),
+      notifier_(settings_.notificationBus),
+      notifications_(settings_.dataDirectory, [this](const DesktopNotifications::Notification& n) {
+        overlay_.ShowBanner(n.title, n.description);
+        notifier_.Send(n.title, n.description);
+      }) {
+  if (!app_) return;
+  app_->OnPause += Delegate<void(bool)>::Lambda(this, 0, [this](bool paused) { OnPause(paused); });
+  app_->Loop().OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] { OnFrame(); });
 }
 
 KxDesktopPlugin::~KxDesktopPlugin() {
-  if (app_) app_->OnPause -= Delegate<void(bool)>::Lambda(this, 0, [](bool) {});
+  savedGamesWorker_.Flush();
+  if (!app_) return;
+  app_->OnPause -= Delegate<void(bool)>::Lambda(this, 0, [](bool) {});
+  app_->Loop().OnPlatformEvents -= Delegate<void()>::Lambda(this, 1, [] {});
+}
+
+void KxDesktopPlugin::OnFrame() {
+  // Notifications fall due by the wall clock; once a second is on time for a reminder.
+  const double now = static_cast<double>(DesktopGamesService::NowMillis()) / 1000.0;
+  if (now - lastNotificationCheck_ < 1.0) return;
+  lastNotificationCheck_ = now;
+  notifications_.DeliverDue();
 }
 
 void KxDesktopPlugin::OnPause(bool paused) {
@@ -115,7 +141,14 @@ std::vector<KxDesktopPlugin::Vibration> KxDesktopPlugin::Vibrations() const {
 }
 
 void KxDesktopPlugin::Register(DesktopHost& host) {
-  // KxActivity.
+  RegisterActivity(host);
+  RegisterDevices(host);
+  RegisterGames(host);
+  RegisterSavedGames(host);
+  RegisterNotifications(host);
+}
+
+void KxDesktopPlugin::RegisterActivity(DesktopHost& host) {
   host.AddMethod(kActivityClass, "KxActivitySetDebugEnable", Descriptor({K::Bool}), [this](auto a) {
     debug_ = a[0].AsBool();
     return JavaValue();
@@ -150,7 +183,7 @@ void KxDesktopPlugin::Register(DesktopHost& host) {
                      IsOlderVersion(settings_.applicationVersion, settings_.latestVersion));
   });
 
-  // KxAppsflyerManager.
+  // KxAppsflyerManager: the install-attribution SDK.
   host.AddMethod(kAppsflyerClass, "KxAppsflyerSetUserConsent", Descriptor({K::Bool}), [this](auto a) {
     analytics_.SetUserConsent(a[0].AsBool());
     return JavaValue();
@@ -172,8 +205,9 @@ void KxDesktopPlugin::Register(DesktopHost& host) {
                  });
   host.AddMethod(kAppsflyerClass, "KxAppsflyerGetUserID", Descriptor({}, K::String),
                  [this](auto) { return JavaValue(analytics_.UserId()); });
+}
 
-  // KxVibrationManager.
+void KxDesktopPlugin::RegisterDevices(DesktopHost& host) {
   host.AddMethod(kVibrationClass, "KxVibrationManagerPlayVibration", Descriptor({K::Long, K::Int, K::Bool}),
                  [this](auto a) {
                    PlayVibration(a[0].AsLong(), a[1].AsInt(), a[2].AsBool());
@@ -190,6 +224,183 @@ void KxDesktopPlugin::Register(DesktopHost& host) {
                  [this](auto) { return JavaValue(static_cast<std::int32_t>(network_.Status())); });
 
   host.AddStaticField(kBuildVersionClass, "RELEASE", [] { return SystemInfo::OperatingSystemRelease(); });
+}
+
+void KxDesktopPlugin::RegisterGames(DesktopHost& host) {
+  // KxSocialGPGS: the games service's client, answering through form 7 (bool) and form 2 (JSON).
+  host.AddMethod(kSocialClass, "KxSocialGPGSInit", Descriptor({K::String}), [this](auto a) {
+    webClientId_ = a[0].AsString();
+    return JavaValue();
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSSignOut", Descriptor({}), [this](auto) {
+    games_.SignOut();
+    return JavaValue();
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSGetServerAuthCode", Descriptor({}, K::String), [this](auto) {
+    // A code for the game's server only exists for a signed-in player and a web client.
+    if (webClientId_.empty() || !games_.IsSignedIn()) return JavaValue("");
+    return JavaValue("local-auth-" + games_.Definition().playerId);
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSHasPermission", Descriptor({K::Int}, K::Bool),
+                 [this](auto a) { return JavaValue(games_.HasPermission(a[0].AsInt())); });
+  host.AddMethod(kSocialClass, "KxSocialGPGSRequestPermission", Descriptor({K::Int, K::Proxy}), [this](auto a) {
+    Call(a[1].AsProxy(), {JavaValue(games_.RequestPermission(a[0].AsInt()))});
+    return JavaValue();
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSUnlockAchievement", Descriptor({K::String, K::Proxy}), [this](auto a) {
+    Call(a[1].AsProxy(), {JavaValue(games_.Unlock(a[0].AsString()))});
+    return JavaValue();
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSSubmitScore", Descriptor({K::Long, K::String, K::Proxy}), [this](auto a) {
+    Call(a[2].AsProxy(), {JavaValue(games_.SubmitScore(a[1].AsString(), a[0].AsLong()))});
+    return JavaValue();
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSLoadScores", Descriptor({K::String, K::Int, K::Int, K::Int, K::Proxy}),
+                 [this](auto a) {
+                   Call(a[4].AsProxy(),
+                        {JavaValue(games_.ScoresJson(a[0].AsString(), a[1].AsInt(), a[2].AsInt(), a[3].AsInt()))});
+                   return JavaValue();
+                 });
+  host.AddMethod(kSocialClass, "KxSocialGPGSLoadAchievements", Descriptor({K::Proxy}), [this](auto a) {
+    Call(a[0].AsProxy(), {JavaValue(games_.AchievementsJson())});
+    return JavaValue();
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSShowAchievementsUI", Descriptor({}), [this](auto) {
+    ShowAchievements();
+    return JavaValue();
+  });
+  host.AddMethod(kSocialClass, "KxSocialGPGSShowLeaderboardUI", Descriptor({}), [this](auto) {
+    ShowLeaderboards();
+    return JavaValue();
+  });
+
+  // KxLocalUserGPGS: the signed-in player.
+  host.AddMethod(kLocalUserClass, "KxLocalUserGPGSAuthenticate", Descriptor({K::Proxy}), [this](auto a) {
+    Call(a[0].AsProxy(), {JavaValue(games_.SignIn())});
+    return JavaValue();
+  });
+  host.AddMethod(kLocalUserClass, "KxLocalUserGPGSIsAuthenticated", Descriptor({}, K::Bool),
+                 [this](auto) { return JavaValue(games_.IsSignedIn()); });
+  host.AddMethod(kLocalUserClass, "KxLocalUserGPGSIsUnderage", Descriptor({}, K::Bool),
+                 [](auto) { return JavaValue(false); });
+  host.AddMethod(kLocalUserClass, "KxLocalUserGPGSGetCurrentPlayerJSON", Descriptor({}, K::String),
+                 [this](auto) { return JavaValue(games_.PlayerJson()); });
+}
+
+void KxDesktopPlugin::ShowAchievements() {
+  SystemOverlay::Popup p;
+  p.title = "Achievements";
+  for (const auto& row : games_.Achievements()) {
+    const bool secret = row.definition.hidden && !row.unlocked;
+    p.rows.push_back({secret ? "Hidden achievement" : row.definition.name,
+                      secret ? "Keep playing to find it" : row.definition.description,
+                      row.unlocked ? "\u2713" : std::to_string(row.definition.xpValue) + " XP", !row.unlocked});
+  }
+  if (p.rows.empty()) p.message = "This game has no achievements.";
+  if (!games_.IsSignedIn()) p.message = "Sign in to earn achievements.";
+  p.labels[SystemOverlay::Positive] = "Close";
+  overlay_.ShowPopup(std::move(p));
+}
+
+void KxDesktopPlugin::ShowLeaderboards() {
+  SystemOverlay::Popup p;
+  p.title = "Leaderboards";
+  for (const auto& board : games_.Definition().leaderboards) {
+    auto text = [&](int span) {
+      auto best = games_.Best(board.id, span);
+      return best ? std::to_string(best->score) : std::string("\u2013");
+    };
+    p.rows.push_back(
+        {board.title.empty() ? board.id : board.title,
+         "Today " + text(DesktopGamesService::Daily) + "  \u00b7  This week " + text(DesktopGamesService::Weekly),
+         text(DesktopGamesService::AllTime), !games_.Best(board.id, DesktopGamesService::AllTime)});
+  }
+  p.message = !games_.IsSignedIn() ? "Sign in to see your scores."
+              : p.rows.empty()     ? "This game has no leaderboards."
+                                   : games_.DisplayName() + ", your best:";
+  p.labels[SystemOverlay::Positive] = "Close";
+  overlay_.ShowPopup(std::move(p));
+}
+
+void KxDesktopPlugin::RegisterSavedGames(DesktopHost& host) {
+  // KxSavedGamesGPGS: the saved game is read and written on a thread of the plugin, and its answers
+  // come back from there, as a phone's do.
+  host.AddMethod(kSavedGamesClass, "KxSavedGamesGPGSInit", Descriptor({}), [](auto) { return JavaValue(); });
+  host.AddMethod(kSavedGamesClass, "KxSavedGamesGPGSSetCallbacks", Descriptor({K::Proxy, K::Proxy}), [this](auto a) {
+    std::lock_guard lock(savedGamesMutex_);
+    saveCallback_ = a[0].AsProxy();
+    loadCallback_ = a[1].AsProxy();
+    return JavaValue();
+  });
+  host.AddMethod(kSavedGamesClass, "KxSavedGamesGPGSLoadGameProgress", Descriptor({}), [this](auto) {
+    savedGamesWorker_.Post([this] {
+      // "" is the plugin's "nothing could be loaded"; a game never saved loads as "{}".
+      const std::string text = games_.IsSignedIn() ? games_.LoadSavedGame().value_or("") : std::string();
+      std::shared_ptr<JavaProxy> callback;
+      {
+        std::lock_guard lock(savedGamesMutex_);
+        callback = loadCallback_;
+      }
+      Call(callback, {JavaValue(text)});
+    });
+    return JavaValue();
+  });
+  host.AddMethod(kSavedGamesClass, "KxSavedGamesGPGSSaveGameProgress", Descriptor({K::String}), [this](auto a) {
+    savedGamesWorker_.Post([this, text = a[0].AsString()] {
+      std::string why;
+      const bool saved = games_.IsSignedIn() && games_.SaveSavedGame(text, &why);
+      if (!why.empty()) Log::Warning("saved game not written: " + why);
+      std::shared_ptr<JavaProxy> callback;
+      {
+        std::lock_guard lock(savedGamesMutex_);
+        callback = saveCallback_;
+      }
+      Call(callback, {JavaValue(saved)});
+    });
+    return JavaValue();
+  });
+  host.AddMethod(kSavedGamesClass, "KxSavedGamesGPGSDeleteGameProgress", Descriptor({}), [this](auto) {
+    savedGamesWorker_.Post([this] {
+      if (games_.IsSignedIn()) games_.DeleteSavedGame();
+    });
+    return JavaValue();
+  });
+}
+
+void KxDesktopPlugin::RegisterNotifications(DesktopHost& host) {
+  host.AddMethod(kNotificationClass, "KxNotificationInit", Descriptor({}), [](auto) { return JavaValue(); });
+  host.AddMethod(kNotificationClass, "KxNotificationScheduleLocalNotification",
+                 Descriptor({K::String, K::String, K::String, K::String, K::String, K::String, K::Int, K::String,
+                             K::Int, K::String, K::Int, K::String}),
+                 [this](auto a) {
+                   const auto fireAt = DesktopNotifications::ParseFireDate(a[9].AsString());
+                   if (!fireAt) {
+                     Log::Error("notification " + a[0].AsString() + "/" + a[1].AsString() +
+                                " not scheduled: its fire date \"" + a[9].AsString() +
+                                "\" is neither ISO 8601 with an offset nor milliseconds since 1970");
+                     return JavaValue();
+                   }
+                   DesktopNotifications::Notification n;
+                   n.key = a[0].AsString();
+                   n.id = a[1].AsString();
+                   n.iconName = a[2].AsString();
+                   n.viewIconName = a[3].AsString();
+                   n.viewBackgroundName = a[4].AsString();
+                   n.title = a[5].AsString();
+                   n.titleColor = a[6].AsInt();
+                   n.description = a[7].AsString();
+                   n.descriptionColor = a[8].AsInt();
+                   n.fireAtMillis = *fireAt;
+                   n.daysRepeat = std::max(0, a[10].AsInt());
+                   n.customViewFactory = a[11].AsString();
+                   notifications_.Schedule(std::move(n));
+                   return JavaValue();
+                 });
+  host.AddMethod(kNotificationClass, "KxNotificationCancelAllLocalNotificationWithKey", Descriptor({K::String}),
+                 [this](auto a) {
+                   notifications_.CancelAllWithKey(a[0].AsString());
+                   return JavaValue();
+                 });
 }
 
 }  // namespace engine

@@ -44,6 +44,12 @@ constexpr float kMessageSize = 42;
 constexpr float kButtonHeight = 116;
 constexpr float kButtonGap = 20;
 constexpr int kCornerPixels = 24;
+constexpr float kRowHeight = 112;
+constexpr float kBannerHeight = 224;
+constexpr float kBannerSlide = 0.3f;
+constexpr Color kBannerBack{0.99f, 0.99f, 1.0f, 0.97f};
+constexpr Color kIcon{0.95f, 0.71f, 0.19f, 1};
+constexpr Color kRowLine{0.11f, 0.11f, 0.13f, 0.08f};
 
 // White with round corners, sliced so the corners keep their size.
 std::shared_ptr<Sprite> RoundedSprite() {
@@ -183,6 +189,68 @@ void SystemOverlay::SetToastAlpha(float alpha) {
   if (Text* text = toastText_.Get()) text->SetAlpha(alpha);
 }
 
+void SystemOverlay::ShowBanner(std::string title, std::string text) {
+  Log::Info("notification: " + title + ": " + text);
+  if (banners_.size() > kMaxPendingToasts) {
+    Log::Warning("notification banner dropped: too many waiting");
+    return;
+  }
+  banners_.emplace_back(std::move(title), std::move(text));
+  if (banners_.size() == 1) {
+    bannerTime_ = 0;
+    ShowCurrentBanner();
+  }
+}
+
+void SystemOverlay::ShowCurrentBanner() {
+  GameObject* root = EnsureRoot();
+  if (!root || banners_.empty()) return;
+  Scene& scene = app_->GetScene();
+  if (GameObject* old = banner_.Get()) scene.Destroy(old);
+  const auto& [title, text] = banners_.front();
+  GameObject* node = Node(scene, "Banner", root, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -48}, {1000, kBannerHeight});
+  auto* back = node->AddComponent<UiImage>();
+  back->sprite = rounded_;
+  back->imageType = ImageType::Sliced;
+  back->color = kBannerBack;
+  back->raycastTarget = false;
+  GameObject* icon = Node(scene, "Icon", node, {0, 1}, {0, 1}, {0, 1}, {40, -36}, {44, 44});
+  auto* iconImage = icon->AddComponent<UiImage>();
+  iconImage->sprite = rounded_;
+  iconImage->imageType = ImageType::Sliced;
+  iconImage->color = kIcon;
+  Label(Node(scene, "App", node, {0, 1}, {1, 1}, {0, 1}, {104, -36}, {-140, 44}), "Ingot", 32, kMessage,
+        TextAnchor::MiddleLeft);
+  Text* t = Label(Node(scene, "Title", node, {0, 1}, {1, 1}, {0, 1}, {40, -92}, {-80, 52}), title, 42, kTitle,
+                  TextAnchor::MiddleLeft);
+  t->font = "DejaVuSans-Bold";
+  Label(Node(scene, "Text", node, {0, 1}, {1, 1}, {0, 1}, {40, -144}, {-80, 48}), text, 36, kMessage,
+        TextAnchor::MiddleLeft);
+  banner_.Reset(node);
+  KeepOnTop();
+}
+
+void SystemOverlay::TickBanner(float unscaledDelta) {
+  if (banners_.empty()) return;
+  bannerTime_ += unscaledDelta;
+  if (bannerTime_ >= kBannerSeconds) {
+    banners_.pop_front();
+    bannerTime_ = 0;
+    if (banners_.empty()) {
+      if (GameObject* node = banner_.Get()) app_->GetScene().Destroy(node);
+      banner_.Reset();
+      return;
+    }
+    ShowCurrentBanner();
+  }
+  // Slides down from above the screen, and back up at the end.
+  if (GameObject* node = banner_.Get()) {
+    const float shown = std::clamp(std::min(bannerTime_, kBannerSeconds - bannerTime_) / kBannerSlide, 0.0f, 1.0f);
+    const float eased = 1 - (1 - shown) * (1 - shown);
+    node->GetComponent<RectTransform>()->anchoredPosition.y = -48 + (1 - eased) * (kBannerHeight + 60);
+  }
+}
+
 void SystemOverlay::ShowPopup(Popup popup) {
   Log::Info("popup: " + popup.title + ": " + popup.message);
   popups_.push_back(std::move(popup));
@@ -226,6 +294,21 @@ void SystemOverlay::ShowCurrentPopup() {
     const float h = std::max(WrappedHeight(*t, message, inner), kMessageSize);
     message->GetComponent<RectTransform>()->sizeDelta = {inner, h};
     y -= h;
+  }
+  if (!p.rows.empty()) y -= 24;
+  for (const ListRow& row : p.rows) {
+    GameObject* node = Node(scene, "Row", card, {0, 1}, {0, 1}, {0, 1}, {kCardPadding, y}, {inner, kRowHeight});
+    node->AddComponent<UiImage>()->color = kRowLine;
+    const float alpha = row.dimmed ? 0.45f : 1.0f;
+    GameObject* title = Node(scene, "Title", node, {0, 0.5f}, {1, 1}, {0, 0}, {24, 0}, {-220, 0});
+    Text* t = Label(title, row.title, 40, Color(kTitle.r, kTitle.g, kTitle.b, alpha), TextAnchor::LowerLeft);
+    t->font = "DejaVuSans-Bold";
+    GameObject* detail = Node(scene, "Detail", node, {0, 0}, {1, 0.5f}, {0, 0}, {24, 0}, {-220, 0});
+    Label(detail, row.detail, 32, Color(kMessage.r, kMessage.g, kMessage.b, alpha), TextAnchor::UpperLeft);
+    GameObject* trailing = Node(scene, "Trailing", node, {1, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {200, 0});
+    Label(trailing, row.trailing, 44, Color(kAccent.r, kAccent.g, kAccent.b, alpha), TextAnchor::MiddleRight)->font =
+        "DejaVuSans-Bold";
+    y -= kRowHeight + 12;
   }
   const bool anyButton = std::any_of(p.labels.begin(), p.labels.end(), [](const auto& l) { return l.has_value(); });
   if (anyButton) y -= 48 + kButtonHeight;
@@ -296,6 +379,7 @@ void SystemOverlay::OnFrame() {
 }
 
 void SystemOverlay::Tick(float unscaledDelta) {
+  TickBanner(unscaledDelta);
   if (toasts_.empty()) return;
   toastTime_ += unscaledDelta;
   if (toastTime_ >= kToastSeconds) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/ref.h"
 
@@ -28,16 +30,28 @@ class UiImage;
 // (Escape) closes a cancelable popup without an answer and is kept from the game either way.
 // Popups shown while one is open wait for it.
 //
+// A banner is a notification arriving while the game runs: a card at the top of the screen with
+// the game's name, a title and a text, for kBannerSeconds; banners queue like toasts. A popup may
+// carry a list of rows (achievements, a leaderboard) between its message and its buttons.
+//
 // Without an application (or headless) nothing is drawn, but the queues run the same, so services
 // and tests behave alike everywhere.
 class SystemOverlay {
  public:
   static constexpr float kToastSeconds = 2.0f;
   static constexpr std::size_t kMaxPendingToasts = 16;
+  static constexpr float kBannerSeconds = 4.0f;
 
   enum ButtonIndex { Positive = 0, Negative = 1, Neutral = 2 };
 
+  struct ListRow {
+    std::string title;
+    std::string detail;
+    std::string trailing;  // at the right: a score, a tick
+    bool dimmed = false;   // not reached yet
+  };
   struct Popup {
+    std::vector<ListRow> rows;
     std::string title;
     std::string message;
     bool cancelable = true;
@@ -53,10 +67,15 @@ class SystemOverlay {
 
   void ShowToast(std::string text);
   void ShowPopup(Popup popup);
+  void ShowBanner(std::string title, std::string text);
 
   // The toast on screen, or none.
   const std::string* CurrentToast() const { return toasts_.empty() ? nullptr : &toasts_.front(); }
   std::size_t PendingToasts() const { return toasts_.empty() ? 0 : toasts_.size() - 1; }
+  // The banner on screen (title, text), or none.
+  const std::pair<std::string, std::string>* CurrentBanner() const {
+    return banners_.empty() ? nullptr : &banners_.front();
+  }
   const Popup* CurrentPopup() const { return popups_.empty() ? nullptr : &popups_.front(); }
   std::size_t PendingPopups() const { return popups_.empty() ? 0 : popups_.size() - 1; }
 
@@ -80,16 +99,21 @@ class SystemOverlay {
   void ShowCurrentPopup();
   void ClosePopup();
   void SetToastAlpha(float alpha);
+  void ShowCurrentBanner();
+  void TickBanner(float unscaledDelta);
 
   Application* app_;
   std::deque<std::string> toasts_;
   float toastTime_ = 0;
   std::deque<Popup> popups_;
+  std::deque<std::pair<std::string, std::string>> banners_;
+  float bannerTime_ = 0;
 
   Ref<GameObject> root_;
   Ref<GameObject> toast_;
   Ref<UiImage> toastBack_;
   Ref<Text> toastText_;
+  Ref<GameObject> banner_;
   Ref<GameObject> popup_;
   std::array<Ref<GameObject>, 3> buttons_;
   std::shared_ptr<Sprite> rounded_;

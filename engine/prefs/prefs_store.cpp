@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ constexpr const char* kFormat = "ingot-prefs";
 constexpr int kVersion = 1;
 // Far above any real store; a bigger file is not one of ours.
 constexpr std::size_t kMaxFileSize = 16u << 20;
-constexpr const char* kTemporaryMark = ".tmp-";
+constexpr const char* kTemporaryMark = kAtomicTemporaryMark;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -145,64 +146,6 @@ std::optional<Values> Parse(const std::string& text, const fs::path& file, std::
     why = e.what();
     return std::nullopt;
   }
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// A temporary file of its own, fsync, rename over the target, fsync the directory: readers see the
-// old file or the new one and nothing in between.
-bool WriteAtomically(const fs::path& file, const std::string& text, std::string& error) {
-  std::error_code ec;
-  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  fs::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create " + dir.string() + ": " + ec.message();
-    return false;
-  }
-  std::string tmp = file.string() + kTemporaryMark + std::to_string(::getpid()) + "-XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot create " + tmp + ": " + ErrnoText(errno);
-    return false;
-  }
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text);
-  int saved = errno;
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    error = "cannot write " + tmp + ": " + ErrnoText(saved);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    error = "cannot replace " + file.string() + ": " + ErrnoText(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
 }
 
 // Reads a regular file of at most kMaxFileSize bytes. Empty `ioError` and nullopt: the file is too
@@ -372,7 +315,7 @@ bool PrefsStore::Save() {
     return false;
   }
   std::string error;
-  if (!WriteAtomically(file_, Serialize(values_), error)) {
+  if (!WriteFileAtomically(file_, Serialize(values_), &error)) {
     Log::Error("preferences: not saved: " + error);
     return false;
   }

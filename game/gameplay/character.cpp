@@ -23,6 +23,7 @@
 #include "game/gameplay/nickname_label.h"
 #include "game/gameplay/skin_info.h"
 #include "game/gameplay/team_base.h"
+#include "game/gameplay/vfx_handler.h"
 #include "game/util/object_pool_helper.h"
 
 namespace game {
@@ -199,6 +200,7 @@ void Character::RemoveAllGold() {
 
 void Character::CollectGold(GoldBar* bar) {
   IGoldHolder* holder = bar->Holder();
+  VfxHandler::PlayOnce(GameConfig::Instance()->pickUpVfx, nullptr, bar->GetTransform()->Position());
   AddGold(1);
   if (holder) holder->RemoveGold(bar);
 }

@@ -39,6 +39,9 @@ void GameConfig::Describe(engine::TypeBuilder<GameConfig>& t) {
   t.Field("pushBaseAnnouncerTexts", &GameConfig::pushBaseAnnouncerTexts);
   t.Field("stealAnnouncerTexts", &GameConfig::stealAnnouncerTexts);
   t.Field("randomNicknamesCsvFilePath", &GameConfig::randomNicknamesCsvFilePath);
+  t.Field("pickUpVfx", &GameConfig::pickUpVfx);
+  t.Field("stealVfx", &GameConfig::stealVfx);
+  t.Field("scatterVfx", &GameConfig::scatterVfx);
 }
 
 std::vector<GameConfig::DataError> GameConfig::DataErrors() const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/template.h"
 #include "engine/serialize/type_builder.h"
 #include "game/util/scriptable_singleton.h"
 
@@ -57,6 +59,12 @@ class GameConfig final : public ScriptableSingleton<GameConfig> {
   std::vector<std::string> stealAnnouncerTexts;
   // Other
   std::string randomNicknamesCsvFilePath;
+
+  // Effects of match moments, played where they happen and back to their pool when done; none:
+  // no effect.
+  std::shared_ptr<engine::Template> pickUpVfx;   // a bar picked up
+  std::shared_ptr<engine::Template> stealVfx;    // a runner takes a carrier's gold
+  std::shared_ptr<engine::Template> scatterVfx;  // two carriers collide and their gold flies
 
   float MatchDurationInSeconds() const { return matchDurationInSeconds; }
   float MatchStartTimerDuration() const { return matchStartTimerDuration; }

@@ -22,6 +22,7 @@
 #include "game/gameplay/simulated_character.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
+#include "game/gameplay/vfx_handler.h"
 
 namespace game {
 
@@ -224,6 +225,7 @@ void Level::Resolve(Character* a, Character* b) {
     }
     const GameConfig& config = *GameConfig::Instance();
     const glm::vec3 centre = c + glm::vec3(0, config.DroppedGoldSpawnOffsetY(), 0);
+    VfxHandler::PlayOnce(config.scatterVfx, nullptr, centre);
     engine::Random& random = engine::Random::Shared();
     for (int i = 0; i < n; ++i) {
       GoldBar* bar =
@@ -236,6 +238,8 @@ void Level::Resolve(Character* a, Character* b) {
     Character* runner = others[0];
     Character* carrier = carriers[0];
     const int n = carrier->CollectedGoldCount();
+    VfxHandler::PlayOnce(GameConfig::Instance()->stealVfx, nullptr,
+                         carrier->GetTransform()->Position() + glm::vec3(0, 0.6f, 0));
     runner->AddStolenGold(n);
     carrier->RemoveAllGold();
     carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));

@@ -130,7 +130,13 @@ void Player::OnTouchEnded(int, const TouchInfo&) {
   SetRunningChargeTimer(0);
 }
 
+void Player::AddGold(int addedGoldCount) {
+  Character::AddGold(addedGoldCount);
+  mostCarried = std::max(mostCarried, CollectedGoldCount());
+}
+
 void Player::AddStolenGold(int stolenGoldCount) {
+  ++steals;
   AddGold(stolenGoldCount);
   const std::string& text = RandomText(GameConfig::Instance()->StealAnnouncerTexts());
   CreateAnnouncer(text, fmt::format("+{0}", stolenGoldCount));

@@ -22,6 +22,7 @@ class Player final : public Character {
 
   std::string Nickname() const override;
   void Init(TeamBase* teamBase, engine::Color color, std::shared_ptr<engine::Texture> diffuse) override;
+  void AddGold(int addedGoldCount) override;
   void AddStolenGold(int stolenGoldCount) override;
   void FinishGame() override;
   void SetRunningChargeTimer(float newTimeToRun) override;
@@ -33,6 +34,9 @@ class Player final : public Character {
   bool AllowMove() const { return allowMove; }
   glm::vec3 MovementDirection() const { return movementDirection; }
   RunningBar* GetRunningBar() const { return runningBar.Get(); }
+  // This match so far: the largest stack carried at once, and the steals.
+  int MostCarried() const { return mostCarried; }
+  int Steals() const { return steals; }
 
   void OnTouchBegan(int fingerId, const TouchInfo& touchInfo);
   void OnTouchMove(int fingerId, const TouchInfo& touchInfo);
@@ -51,6 +55,8 @@ class Player final : public Character {
   engine::Ref<RunningBar> runningBar;
   bool allowMove = false;
   bool subscribed = false;
+  int mostCarried = 0;
+  int steals = 0;
 };
 
 }  // namespace game

@@ -2,14 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
-#include "engine/core/log.h"
 #include "engine/core/type_name.h"
-#include "engine/java/java_bridge.h"
+#include "game/platform/kx_java_class.h"
 #include "game/util/class_state.h"
 
 namespace game {
@@ -23,61 +21,43 @@ class KxAndroidJavaSingletone {
  public:
   static constexpr const char* ClassNameFormat = "com.kxcorekit.{0}.{1}";
 
-  // Before the first call for T; afterwards the kept handle is used and the name changes nothing.
+  // Before the first call for T; once a handle is kept the name changes nothing.
   static void RegisterClassName(std::string_view name) {
-    State& s = GetState();
-    if (!s.instance) s.className = name;
+    State& s = state.Get();
+    if (s.instance && s.instance->HasHandle()) return;
+    s.className = name;
+    s.instance.reset();
   }
 
-  static void CallStatic(std::string_view methodName, engine::JavaArgs args = {}) {
-    Call(methodName, args, engine::JavaKind::Void);
+  static void CallStatic(std::string_view methodName, const engine::JavaArgs& args = {}) {
+    Instance().CallStatic(methodName, args);
   }
-
   // ReturnType is bool, int or std::string.
   template <class ReturnType>
-  static ReturnType CallStatic(std::string_view methodName, engine::JavaArgs args = {}) {
-    if constexpr (std::is_same_v<ReturnType, bool>) {
-      return Call(methodName, args, engine::JavaKind::Bool).AsBool();
-    } else if constexpr (std::is_same_v<ReturnType, int>) {
-      return Call(methodName, args, engine::JavaKind::Int).AsInt();
-    } else {
-      static_assert(std::is_same_v<ReturnType, std::string>, "plugin results are bool, int or string");
-      return Call(methodName, args, engine::JavaKind::String).AsString();
-    }
+  static ReturnType CallStatic(std::string_view methodName, const engine::JavaArgs& args = {}) {
+    return Instance().template CallStatic<ReturnType>(methodName, args);
   }
 
   // "com.kxcorekit.KxActivity.KxActivity".
   static std::string QualifiedName() {
-    State& s = GetState();
+    State& s = state.Get();
     if (s.className.empty()) s.className = engine::SimpleTypeName<T>();
     return fmt::format(fmt::runtime(ClassNameFormat), s.className, s.className);
   }
 
  private:
   struct State {
-    std::shared_ptr<engine::JavaClass> instance;
-    const engine::JavaBridge* bridge = nullptr;  // the bridge the handle came from
+    std::optional<KxJavaClass> instance;
     std::string className;
   };
 
-  static State& GetState() { return state.Get(); }
+  static KxJavaClass& Instance() {
+    State& s = state.Get();
+    if (!s.instance) s.instance.emplace(QualifiedName());
+    return *s.instance;
+  }
 
   static inline ClassValue<State> state;
-
-  static engine::JavaValue Call(std::string_view methodName, const engine::JavaArgs& args, engine::JavaKind result) {
-    engine::JavaBridge* bridge = engine::JavaBridge::Current();
-    if (!bridge) {
-      engine::Log::Error("no plugin host for " + QualifiedName() + "." + std::string(methodName));
-      return engine::JavaValue::DefaultOf(result);
-    }
-    State& s = GetState();
-    if (!s.instance || s.bridge != bridge) {
-      s.instance = bridge->FindClass(QualifiedName());
-      s.bridge = s.instance ? bridge : nullptr;
-      if (!s.instance) return engine::JavaValue::DefaultOf(result);
-    }
-    return bridge->CallStatic(*s.instance, methodName, args, result);
-  }
 };
 
 }  // namespace game

@@ -22,6 +22,8 @@
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/player.h"
 #include "game/persistence/custom_player_prefs.h"
+#include "game/persistence/statistics/statistics_manager.h"
+#include "game/platform/game_services.h"
 #include "game/progression/match_options.h"
 #include "game/ui/gui_manager.h"
 #include "game/util/csv_reader.h"
@@ -257,6 +259,7 @@ void LevelsManager::OnLevelFinish() {
   const GuiScreenType result =
       player > enemy ? GuiScreenType::Victory : (player < enemy ? GuiScreenType::Defeat : GuiScreenType::Complete);
   lastResult = result;
+  ReportToGameServices(*level, result == GuiScreenType::Victory);
   engine::Log::Info(fmt::format("{} ({}): {} {} : {}; your team: {}; their team: {}",
                                 engine::EnumName(CurrentLevelType()), engine::EnumName(currentPaletteType),
                                 result == GuiScreenType::Victory  ? "victory"
@@ -270,6 +273,24 @@ void LevelsManager::OnLevelFinish() {
   } else {
     ShowScreen(result);
   }
+}
+
+void LevelsManager::ReportToGameServices(const Level& level, bool victory) {
+  GameServices::MatchReport report;
+  report.victory = victory;
+  if (const Player* player = level.GetPlayer()) {
+    report.mostCarried = player->MostCarried();
+    report.stole = player->Steals() > 0;
+    for (const auto& [character, bars] : level.GetPlayerTeamScores())
+      if (character == player) report.barsStored = bars;
+  }
+  // The player's level counter: the matches finished, over every run.
+  if (StatisticsManager* statistics = StatisticsManager::InstanceIfExist(); statistics && statistics->GameStats()) {
+    GameStatistics* stats = statistics->GameStats();
+    stats->SetCurrentLevel(stats->CurrentLevel() + 1);
+    report.levelsPlayed = stats->CurrentLevel();
+  }
+  GameServices::ReportMatch(report);
 }
 
 void LevelsManager::Restart() {

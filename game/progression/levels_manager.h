@@ -72,6 +72,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
 
  private:
   void OnLevelFinish();
+  void ReportToGameServices(const Level& level, bool victory);
   std::shared_ptr<Palette> SelectPalette();
   void LoadData();
   bool IsPlayableRecord(const Data& record) const;

@@ -14,6 +14,7 @@
 #include "game/persistence/statistics/statistics_manager.h"
 #include "game/platform/kx_activity.h"
 #include "game/platform/kx_memory_warning_manager.h"
+#include "game/platform/kx_splash_screen.h"
 #include "game/platform/kx_system_popup_manager.h"
 #include "game/platform/kx_vibration_manager.h"
 #include "game/progression/levels_manager.h"
@@ -55,6 +56,8 @@ void ApplicationManager::Awake() {
   }
   // It and its managers live until the process ends.
   if (engine::Scene* scene = GetScene()) scene->DontDestroyOnLoad(GetGameObject());
+  // The splash covers the screen while everything below is made.
+  if (engine::Scene* scene = GetScene()) KxSplashScreen::Show(*scene);
   KxApplicationStateRegister::Initialize();
   KxMemoryWarningManager::RegisterMemoryWarning(
       engine::Delegate<void()>(this, &ApplicationManager::MemoryWarningCallback));

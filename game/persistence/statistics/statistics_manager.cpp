@@ -2,6 +2,7 @@
 
 #include "engine/serialize/type_builder.h"
 #include "game/app/application_events.h"
+#include "game/platform/game_services.h"
 #include "game/platform/kx_appsflyer_manager.h"
 #include "game/util/custom_debug.h"
 
@@ -47,6 +48,8 @@ void StatisticsManager::OnDisable() {
 void StatisticsManager::ApplicationManager_OnApplicationStarted() {
   KxAppsflyerManager::SetUserConsent(true);
   KxAppsflyerManager::Initialize();
+  // The games service: one quiet sign-in per run.
+  GameServices::Start();
   if (analyticsStatistics) analyticsStatistics->Start();
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "tests/support/offscreen_shot.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {
@@ -146,12 +147,8 @@ float Share(const Image& img, GameObject* go, const std::function<bool(Color)>& 
 TEST(SystemOverlayScreenshotTest, AToastAndAPopupAreDrawnOverTheGame) {
   test::TempDir dir;
   const auto file = dir.Path() / "overlay.png";
-  PlatformOptions o;
-  o.mode = PlatformMode::Offscreen;
-  o.screenshotPath = file.string();
-  o.screenshotFrame = 30;  // half a second: the toast has faded in
   std::string why;
-  auto platform = SdlPlatform::Create(o, &why);
+  auto platform = engine::test::OffscreenShot(file, 30, &why);  // half a second: the toast has faded in
   ASSERT_TRUE(platform) << "no off-screen GL ES 3 context: " << why;
   Application app(std::move(platform));
   // The game's own screen: a gold canvas, sorted high.
@@ -199,6 +196,37 @@ TEST(SystemOverlayScreenshotTest, AToastAndAPopupAreDrawnOverTheGame) {
   EXPECT_LT(Centre(toast).y, img.height * 0.25f);
   EXPECT_GT(Share(img, toast, [](Color c) { return c.r < 0.2f && c.g < 0.2f; }), 0.4f) << "the pill";
   EXPECT_GT(Share(img, toast, [](Color c) { return c.r > 0.8f && c.g > 0.8f; }), 0.02f) << "its text";
+}
+
+// docs/games_overlay.png is this picture: INGOT_GAMES_SCREENSHOT_OUT=docs/games_overlay.png runs it.
+TEST(SystemOverlayScreenshotTest, AListOfAchievementsAndANotificationBanner) {
+  test::TempDir dir;
+  const auto file = dir.Path() / "games.png";
+  std::string why;
+  auto platform = engine::test::OffscreenShot(file, 30, &why);  // the banner has slid in
+  ASSERT_TRUE(platform) << "no off-screen GL ES 3 context: " << why;
+  Application app(std::move(platform));
+  SystemOverlay overlay(&app);
+  SystemOverlay::Popup list;
+  list.title = "Achievements";
+  list.rows = {{"First Victory", "Win a match", "\u2713", false},
+               {"Full Stack", "Carry 20 bars at once", "100 XP", true},
+               {"Light Fingers", "Take a carrier's gold", "\u2713", false}};
+  list.labels[SystemOverlay::Positive] = "Close";
+  overlay.ShowPopup(list);
+  overlay.ShowBanner("Your gold is waiting", "The piles refill every day.");
+  ASSERT_EQ(app.Run(30), 0);
+  const Image img = Image::DecodePng(*ReadFileText(file));
+  if (const char* out = std::getenv("INGOT_GAMES_SCREENSHOT_OUT"))
+    std::filesystem::copy_file(file, out, std::filesystem::copy_options::overwrite_existing);
+  GameObject* banner = overlay.Root()->GetTransform()->Find("Banner")->GetGameObject();
+  EXPECT_GT(Centre(banner).y, img.height * 0.8f) << "at the top";
+  EXPECT_GT(Share(img, banner, [](Color c) { return c.r > 0.95f && c.g > 0.95f; }), 0.5f) << "a light card";
+  GameObject* card = overlay.ButtonObject(SystemOverlay::Positive)->GetTransform()->Parent()->GetGameObject();
+  int rows = 0;
+  for (std::size_t i = 0; i < card->GetTransform()->ChildCount(); ++i)
+    rows += card->GetTransform()->GetChild(i)->GetGameObject()->Name() == "Row" ? 1 : 0;
+  EXPECT_EQ(rows, 3);
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ TEST(FrameAllocationTest, RunningFramesAllocatesNothing) {
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   Busy busy;
   Updater::Instance()->Register(&busy);
-  for (int i = 0; i < 60; ++i) app.RunFrame();  // the deferred start-up work and the start screen settle
+  // The deferred start-up work and the start screen settle, and the splash shown at start has gone.
+  for (int i = 0; i < 60 || (app.GetScene().Find("KxSplashScreen") && i < 600); ++i) app.RunFrame();
+  ASSERT_EQ(app.GetScene().Find("KxSplashScreen"), nullptr);
 
   const long before = engine::test::AllocationCount();
   for (int i = 0; i < 300; ++i) app.RunFrame();

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/app/game_manager.h"
 #include "game/gameplay/announcer.h"
+#include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/nickname_label.h"
 #include "game/gameplay/player.h"
@@ -21,6 +22,8 @@
 #include "game/gameplay/vfx_handler.h"
 #include "game/progression/levels_manager.h"
 #include "game/startup/start_scene.h"
+#include "game/util/object_pool.h"
+#include "game/util/pool_manager.h"
 #include "tests/game/support/game_test_env.h"
 
 namespace game {
@@ -142,6 +145,32 @@ TEST(CharacterFeedbackTest, AnnouncerAndLabelLeaveWithTheirLevel) {
   app.RunFrame();
   EXPECT_FALSE(announcer);
   EXPECT_FALSE(label);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The match's effects come from pools: each finished one goes back to its pool and is what the
+// next moment of the same kind plays.
+TEST_F(FeedbackTest, MatchEffectsComeFromPoolsAndGoBackWhenDone) {
+  const GameConfig* config = GameConfig::Instance();
+  for (const auto* effect : {&config->pickUpVfx, &config->stealVfx, &config->scatterVfx}) {
+    ASSERT_TRUE(*effect) << "the game's configuration names its effects";
+    VfxHandler* first = VfxHandler::PlayOnce(*effect, nullptr, glm::vec3(1, 0, 2));
+    ASSERT_NE(first, nullptr);
+    engine::GameObject* object = first->GetGameObject();
+    EXPECT_TRUE(first->AutoDestroy());
+    Seconds(3.5f);
+    ObjectPool* pool = PoolManager::Instance()->FindPool((*effect)->Root());
+    ASSERT_NE(pool, nullptr) << (*effect)->Name();
+    EXPECT_EQ(pool->GetObjectsCount(), 1) << "back in its pool once done";
+    VfxHandler* second = VfxHandler::PlayOnce(*effect, nullptr, glm::vec3(0));
+    EXPECT_EQ(second->GetGameObject(), object) << "the next one is the same object again";
+    EXPECT_EQ(pool->GetObjectsCount(), 0);
+  }
 }
 
 }  // namespace

@@ -13,10 +13,14 @@
 #include "engine/java/kx_desktop_plugin.h"
 #include "game/app/scheduler.h"
 #include "game/platform/device_info.h"
+#include "game/platform/game_services.h"
 #include "game/platform/kx_activity.h"
 #include "game/platform/kx_android_java_callback.h"
 #include "game/platform/kx_android_java_singletone.h"
 #include "game/platform/kx_appsflyer_manager.h"
+#include "game/platform/kx_notification_manager.h"
+#include "game/platform/kx_saved_games_gpgs.h"
+#include "game/platform/kx_social_gpgs.h"
 #include "game/platform/kx_vibration_manager.h"
 #include "game/platform/reachability_handler.h"
 #include "tests/game/support/game_test_env.h"
@@ -35,6 +39,9 @@ struct JvmHost {
     engine::KxDesktopSettings settings;
     settings.dataDirectory = dir.Path();
     settings.applicationVersion = "0.1.0";
+    settings.latestVersion = "0.2.0";
+    std::string read;
+    EXPECT_TRUE(settings.ReadFile(test::BuildContent() / "StreamingAssets" / "kxcorekit.json", &read)) << read;
     settings.latestVersion = "0.2.0";
     plugin = std::make_unique<engine::KxDesktopPlugin>(nullptr, settings, [] { return networkStatus.load(); });
     plugin->Register(desktop);
@@ -140,6 +147,42 @@ TEST_F(JniPlatformTest, EachServiceWorksThroughTheJavaClasses) {
   ASSERT_TRUE(RunUntil([&] { return !raised.empty(); }));
   EXPECT_EQ(raised, (std::vector<NetworkStatus>{NetworkStatus::NotReachable}));
   networkStatus = 2;
+}
+
+TEST_F(JniPlatformTest, GamesSavedGamesAndNotificationsWorkThroughTheJavaClasses) {
+  engine::KxDesktopPlugin& plugin = *Host().plugin;
+  GameServices::Start();
+  ASSERT_TRUE(RunUntil([] { return GameServices::IsSignedIn(); }));
+  EXPECT_FALSE(KxLocalUserGPGS::Instance()->userName().empty());
+  GameServices::ReportMatch({.victory = true, .barsStored = 27, .levelsPlayed = 1});
+  std::vector<KxAchievementGPGS> achievements;
+  KxSocialGPGS::Instance()->LoadAchievements(
+      ISocialPlatform::AchievementsCallback([&](const std::vector<KxAchievementGPGS>* a) { achievements = *a; }));
+  ASSERT_TRUE(RunUntil([&] { return !achievements.empty(); }));
+  EXPECT_TRUE(achievements[0].completed()) << achievements[0].id();
+  std::vector<KxScoreGPGS> rows;
+  KxSocialGPGS::Instance()->LoadScores(
+      "ingot_most_bars_stored", KxLeaderboardType::Top, TimeScope::AllTime, 10,
+      ISocialPlatform::ScoresCallback([&](const std::vector<KxScoreGPGS>* r) { rows = r ? *r : rows; }));
+  ASSERT_TRUE(RunUntil([&] { return !rows.empty(); }));
+  EXPECT_EQ(rows[0].value(), 27);
+
+  // The saved game's answers come from the service's own thread, through Java's callbacks.
+  bool loaded = false, saved = false;
+  KxSavedGamesGPGS::OnProgressLoad += engine::Delegate<void(bool)>::Lambda(&loaded, 0, [&](bool ok) { loaded = ok; });
+  KxSavedGamesGPGS::OnProgressSaved += engine::Delegate<void(bool)>::Lambda(&saved, 0, [&](bool ok) { saved = ok; });
+  KxSavedGamesGPGS::Initialize();
+  ASSERT_TRUE(RunUntil([&] { return loaded; }));
+  KxSavedGamesGPGS::SetInt("level", 9, true);
+  ASSERT_TRUE(RunUntil([&] { return saved; }));
+  EXPECT_EQ(plugin.Games().LoadSavedGame().value_or(""), R"({"level":9})");
+
+  KxNotificationManager::ScheduleLocalNotification("daily", "gold", "Your gold is waiting", "Come back",
+                                                   DateTime::FromCivil(2030, 1, 1, 9, 0, 0, DateTimeKind::Utc));
+  ASSERT_EQ(plugin.Notifications().Scheduled().size(), 1u);
+  EXPECT_EQ(plugin.Notifications().Scheduled()[0].title, "Your gold is waiting");
+  KxNotificationManager::CancelAllLocalNotification("daily");
+  EXPECT_TRUE(plugin.Notifications().Scheduled().empty());
 }
 
 }  // namespace

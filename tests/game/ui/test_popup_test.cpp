@@ -12,6 +12,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/render/image.h"
 #include "engine/ui/button.h"
+#include "game/platform/kx_splash_settings.h"
 #include "game/startup/start_scene.h"
 #include "game/ui/gui_manager.h"
 #include "tests/game/ui/ui_test_fixture.h"
@@ -64,6 +65,7 @@ TEST(TestPopupTest, DrawsItsPanelOverADimmedScreen) {
   auto platform = engine::SdlPlatform::Create(o, &why);
   if (!platform) GTEST_SKIP() << "no off-screen GL ES 3 context: " << why;
   engine::Application app(std::move(platform));
+  KxSplashSettings::Instance()->splashInfos.clear();  // no splash over the start-up in this picture
   ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
   app.RunFrame();
   GuiManager::Instance()->Popups()->Show(GuiPopupType::Test, false);

@@ -1,7 +1,14 @@
-// One physics step of a match-sized scene: 300 resting gold bars in ten piles and 12 capsule
-// characters running lanes past them, each with a trigger that touches the bars of the piles it
-// passes. The same bodies are built once through the engine and once in raw Bullet; the figure is
-// the ratio of the two step times, measured side by side in BM_StepRatio.
+// One physics step of a match-sized scene: 300 gold bars in ten piles, 12 capsule characters, each
+// with a trigger that touches the bars it passes. The same bodies are built once through the engine
+// and once in raw Bullet, and both go through the three phases a match has:
+//   settled  the bars rest asleep; the characters run lanes beside the piles, their triggers
+//            sweeping over the bars (overlaps come and go, nothing wakes);
+//   falling  the same, while every second the next pile is dropped again from above: bars
+//            fall, land on each other, wake their neighbours and settle;
+//   pushing  the characters' lanes run along the edges of the piles: they push bars around and wake
+//            them, and every second the next pile is stacked again so that the field keeps piles.
+// BM_StepRatio/<phase> runs the engine's step and raw Bullet's in turn, so both see the same machine
+// load, and reports their mean times and ratio.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -20,29 +27,45 @@
 
 namespace {
 
+enum class Phase { Settled, Falling, Pushing };
+
 constexpr float kDt = 0.02f;
 constexpr int kCharacters = 12;
+constexpr int kPiles = 10;
+constexpr int kBarsPerPile = 30;
 constexpr float kBarX = 0.6f, kBarY = 0.2f, kBarZ = 0.3f;
 constexpr float kTriggerRadius = 1.3f;
 constexpr float kTriggerHeight = 0.5f;
+constexpr int kDropEvery = 50;  // steps between pile drops while falling
+constexpr float kDropHeight = 1.5f;
+constexpr int kRestackEvery = 50;  // steps between restacked piles while pushing
 
-// Ten piles of 30 bars: three layers of 2 x 5.
-std::vector<glm::vec3> BarPositions() {
-  std::vector<glm::vec3> out;
-  for (float px : {-4.0f, 4.0f})
-    for (float pz : {-12.0f, -6.0f, 0.0f, 6.0f, 12.0f})
-      for (int layer = 0; layer < 3; ++layer)
-        for (int i = 0; i < 2; ++i)
-          for (int j = 0; j < 5; ++j)
-            out.push_back({px + (i - 0.5f) * 0.65f, kBarY * 0.5f + layer * (kBarY + 0.01f), pz + (j - 2) * 0.34f});
-  return out;
+// Pile p's bars at rest: three layers of 2 x 5, piles at x = -4 and 4, z = -12 ... 12.
+glm::vec3 BarAt(int bar) {
+  const int pile = bar / kBarsPerPile, k = bar % kBarsPerPile;
+  const float px = pile < 5 ? -4.0f : 4.0f;
+  const float pz = -12.0f + 6.0f * static_cast<float>(pile % 5);
+  const int layer = k / 10, i = (k / 5) % 2, j = k % 5;
+  return {px + (static_cast<float>(i) - 0.5f) * 0.65f, kBarY * 0.5f + static_cast<float>(layer) * (kBarY + 0.01f),
+          pz + static_cast<float>(j - 2) * 0.34f};
 }
 
-// Characters run lanes beside the piles, three to a lane, back and forth at running speed.
-glm::vec3 CharacterAt(int i, float t) {
-  static const float lanes[4] = {-5.8f, -2.2f, 2.2f, 5.8f};
-  const float omega = 6.0f / 13.0f;
-  return {lanes[i % 4], 0.0f, 13.0f * std::sin(omega * t + 2.1f * static_cast<float>(i / 4))};
+// Three characters to a lane, 8 m apart, running back and forth in step so they never meet. Beside
+// the piles, or along their edges while pushing.
+glm::vec3 CharacterAt(int i, float t, Phase phase) {
+  static const float beside[4] = {-5.8f, -2.2f, 2.2f, 5.8f};
+  static const float along[4] = {-5.0f, -3.0f, 3.0f, 5.0f};
+  const int lane = i % 4, place = i / 4;
+  const float x = phase == Phase::Pushing ? along[lane] : beside[lane];
+  return {x, 0.0f, 8.0f * static_cast<float>(place - 1) + 5.0f * std::sin(t + 1.7f * static_cast<float>(lane))};
+}
+
+// The pile to put back this step, if any, and how high above its rest place.
+int PileToReset(Phase phase, long step, float& lift) {
+  lift = phase == Phase::Falling ? kDropHeight : 0.0f;
+  const int every = phase == Phase::Falling ? kDropEvery : phase == Phase::Pushing ? kRestackEvery : 0;
+  if (every == 0 || step % every != 0) return -1;
+  return static_cast<int>((step / every) % kPiles);
 }
 
 struct Box {
@@ -56,38 +79,40 @@ const Box kStatics[] = {{{0, -0.5f, 0}, {20, 1, 30}},
 
 class Counter : public engine::Component {
  public:
-  int enters = 0, exits = 0;
+  int enters = 0;
   void OnTriggerEnter(engine::Collider&) override { ++enters; }
-  void OnTriggerExit(engine::Collider&) override { ++exits; }
 };
 
 // [SECTION] the engine's scene
 
 struct EngineScene {
+  Phase phase;
   engine::Scene scene;
   engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene);
   std::vector<engine::Rigidbody*> characters;
   std::vector<Counter*> counters;
   std::vector<engine::Rigidbody*> bars;
-  float t = 0;
+  long step = 0;
 
-  EngineScene() {
+  explicit EngineScene(Phase p) : phase(p) {
     for (const Box& b : kStatics) {
       engine::GameObject* go = scene.CreateGameObject("Static");
       go->SetLayer(1);
       go->GetTransform()->SetPosition(b.center);
       go->AddComponent<engine::BoxCollider>()->SetSize(b.size);
     }
-    for (const glm::vec3& p : BarPositions()) {
+    for (int i = 0; i < kPiles * kBarsPerPile; ++i) {
       engine::GameObject* go = scene.CreateGameObject("GoldBar");
-      go->GetTransform()->SetPosition(p);
+      go->GetTransform()->SetPosition(BarAt(i));
       go->AddComponent<engine::BoxCollider>()->SetSize({kBarX, kBarY, kBarZ});
-      bars.push_back(go->AddComponent<engine::Rigidbody>());
+      auto* rb = go->AddComponent<engine::Rigidbody>();
+      rb->SetMaxAngularVelocity(1e6f);  // uncapped, as raw Bullet's bars are
+      bars.push_back(rb);
     }
     world.IgnoreLayerCollision(8, 1);  // triggers never report the floor and walls
     for (int i = 0; i < kCharacters; ++i) {
       engine::GameObject* go = scene.CreateGameObject("Character");
-      go->GetTransform()->SetPosition(CharacterAt(i, 0));
+      go->GetTransform()->SetPosition(CharacterAt(i, 0, phase));
       auto* capsule = go->AddComponent<engine::CapsuleCollider>();
       capsule->SetRadius(0.5f);
       capsule->SetHeight(2.0f);
@@ -106,12 +131,31 @@ struct EngineScene {
     }
   }
   void Step() {
-    t += kDt;
+    ++step;
+    float lift = 0;
+    if (const int pile = PileToReset(phase, step, lift); pile >= 0) {
+      for (int i = pile * kBarsPerPile; i < (pile + 1) * kBarsPerPile; ++i) {
+        bars[i]->GetTransform()->SetPositionAndRotation(BarAt(i) + glm::vec3(0, lift, 0), glm::quat(1, 0, 0, 0));
+        bars[i]->SetVelocity(glm::vec3(0.0f));
+        bars[i]->SetAngularVelocity(glm::vec3(0.0f));
+      }
+    }
+    const float t = static_cast<float>(step) * kDt;
     for (int i = 0; i < kCharacters; ++i) {
       characters[i]->SetVelocity(glm::vec3(0.0f));
-      characters[i]->MovePosition(CharacterAt(i, t));
+      characters[i]->MovePosition(CharacterAt(i, t, phase));
     }
     world.Step(kDt);
+  }
+  int AwakeBars() const {
+    int awake = 0;
+    for (const engine::Rigidbody* b : bars) awake += !b->IsSleeping();
+    return awake;
+  }
+  int TriggerEnters() const {
+    int enters = 0;
+    for (const Counter* c : counters) enters += c->enters;
+    return enters;
   }
 };
 
@@ -131,6 +175,7 @@ struct RawFilter final : btOverlapFilterCallback {
 
 struct RawScene {
   enum : int { kStatic = 1, kBar = 2, kBody = 4, kTrigger = 8 };
+  Phase phase;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -141,9 +186,10 @@ struct RawScene {
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<btRigidBody*> characters;
   std::vector<btCollisionObject*> triggers;
-  float t = 0;
+  std::vector<btRigidBody*> bars;
+  long step = 0;
 
-  RawScene() {
+  explicit RawScene(Phase p) : phase(p) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity({0, -9.81f, 0});
     world.setForceUpdateAllAabbs(false);
@@ -153,6 +199,7 @@ struct RawScene {
       co->setCollisionShape(shape);
       co->setWorldTransform(btTransform(btQuaternion::getIdentity(), {b.center.x, b.center.y, b.center.z}));
       co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      co->setFriction(0.6f);  // the engine's default, as for the bars
       co->setUserIndex(-1);
       world.addCollisionObject(co.get(), kStatic, kBar | kBody);
       co->forceActivationState(ISLAND_SLEEPING);
@@ -161,21 +208,21 @@ struct RawScene {
     auto* bar = new btBoxShape(btVector3(kBarX, kBarY, kBarZ) * 0.5f);
     bar->setMargin(0.025f);
     Keep(std::unique_ptr<btCollisionShape>(bar));
-    for (const glm::vec3& p : BarPositions()) {
+    for (int i = 0; i < kPiles * kBarsPerPile; ++i) {
+      const glm::vec3 p = BarAt(i);
       btRigidBody* b = Body(1.0f, bar, {p.x, p.y, p.z});
       b->setCcdMotionThreshold(kBarY * 0.5f);
       b->setCcdSweptSphereRadius(kBarY * 0.4f);
       b->setUserIndex(-1);
       world.addRigidBody(b, kBar, kStatic | kBar | kBody | kTrigger);
+      bars.push_back(b);
     }
+    // The capsule's own shape, its body frame at the capsule's centre, a metre up.
     auto* capsule = Keep(std::make_unique<btCapsuleShape>(0.5f, 1.0f));
-    auto* compound = new btCompoundShape(false, 1);
-    compound->addChildShape(btTransform(btQuaternion::getIdentity(), {0, 1, 0}), capsule);
-    Keep(std::unique_ptr<btCollisionShape>(compound));
     auto* sphere = Keep(std::make_unique<btSphereShape>(kTriggerRadius));
     for (int i = 0; i < kCharacters; ++i) {
-      const glm::vec3 p = CharacterAt(i, 0);
-      btRigidBody* b = Body(1.0f, compound, {p.x, p.y, p.z});
+      const glm::vec3 p = CharacterAt(i, 0, phase);
+      btRigidBody* b = Body(1.0f, capsule, {p.x, p.y + 1.0f, p.z});
       b->setLinearFactor({1, 0, 1});
       b->setAngularFactor({0, 0, 0});
       b->setCcdMotionThreshold(0.5f);
@@ -218,11 +265,24 @@ struct RawScene {
     return raw;
   }
   void Step() {
-    t += kDt;
+    ++step;
+    float lift = 0;
+    if (const int pile = PileToReset(phase, step, lift); pile >= 0) {
+      for (int i = pile * kBarsPerPile; i < (pile + 1) * kBarsPerPile; ++i) {
+        const glm::vec3 p = BarAt(i) + glm::vec3(0, lift, 0);
+        const btTransform pose(btQuaternion::getIdentity(), {p.x, p.y, p.z});
+        bars[i]->setWorldTransform(pose);
+        bars[i]->setInterpolationWorldTransform(pose);
+        bars[i]->setLinearVelocity({0, 0, 0});
+        bars[i]->setAngularVelocity({0, 0, 0});
+        bars[i]->activate(true);
+      }
+    }
+    const float t = static_cast<float>(step) * kDt;
     for (int i = 0; i < kCharacters; ++i) {
-      const glm::vec3 target = CharacterAt(i, t);
+      const glm::vec3 target = CharacterAt(i, t, phase);
       const btVector3 here = characters[i]->getWorldTransform().getOrigin();
-      characters[i]->setLinearVelocity((btVector3(target.x, target.y, target.z) - here) / kDt *
+      characters[i]->setLinearVelocity((btVector3(target.x, target.y + 1.0f, target.z) - here) / kDt *
                                        characters[i]->getLinearFactor());
       characters[i]->activate(true);
     }
@@ -230,55 +290,53 @@ struct RawScene {
     for (int i = 0; i < kCharacters; ++i) {
       characters[i]->setLinearVelocity({0, 0, 0});
       btTransform pose = characters[i]->getWorldTransform();
-      pose.setOrigin(pose.getOrigin() + btVector3(0, kTriggerHeight, 0));
+      pose.setOrigin(pose.getOrigin() + btVector3(0, kTriggerHeight - 1.0f, 0));
       triggers[i]->setWorldTransform(pose);
     }
   }
+  int AwakeBars() const {
+    int awake = 0;
+    for (const btRigidBody* b : bars) awake += b->isActive();
+    return awake;
+  }
 };
 
-// Bars settle and fall asleep before anything is measured.
+// Bars settle and fall asleep before anything is measured; each phase has scenes of its own.
 template <class S>
-S& Settled() {
-  static S* s = [] {
-    auto* made = new S();
-    for (int i = 0; i < 250; ++i) made->Step();
-    return made;
-  }();
+S& Warm(Phase phase) {
+  static S* scenes[3] = {};
+  S*& s = scenes[static_cast<int>(phase)];
+  if (!s) {
+    s = new S(phase);
+    for (int i = 0; i < 250; ++i) s->Step();
+  }
   return *s;
 }
 
-void BM_EngineStep(benchmark::State& state) {
-  EngineScene& s = Settled<EngineScene>();
+void BM_EngineStep(benchmark::State& state, Phase phase) {
+  EngineScene& s = Warm<EngineScene>(phase);
+  const int entersBefore = s.TriggerEnters();
   for (auto _ : state) s.Step();
-  int enters = 0;
-  for (const Counter* c : s.counters) enters += c->enters;
-  state.counters["triggerEnters"] = enters;
+  state.counters["awakeBars"] = s.AwakeBars();
   state.counters["touchingPairs"] = s.world.TouchingPairCount();
-  int awake = 0;
-  for (engine::Rigidbody* b : s.bars) awake += !b->IsSleeping();
-  state.counters["awakeBars"] = awake;
+  state.counters["triggerEntersPerStep"] =
+      static_cast<double>(s.TriggerEnters() - entersBefore) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
 
-void BM_RawBulletStep(benchmark::State& state) {
-  RawScene& s = Settled<RawScene>();
+void BM_RawBulletStep(benchmark::State& state, Phase phase) {
+  RawScene& s = Warm<RawScene>(phase);
   for (auto _ : state) s.Step();
-  int awake = 0;
-  for (int i = 0; i < s.world.getNumCollisionObjects(); ++i) {
-    auto* b = btRigidBody::upcast(s.world.getCollisionObjectArray()[i]);
-    if (b && b->getUserIndex() == -1 && b->isActive()) ++awake;
-  }
-  state.counters["awakeBars"] = awake;
+  state.counters["awakeBars"] = s.AwakeBars();
 }
-BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond);
 
-// Both steps in turn, so that both see the same machine load; reports their mean times and ratio.
-void BM_StepRatio(benchmark::State& state) {
-  EngineScene& e = Settled<EngineScene>();
-  RawScene& r = Settled<RawScene>();
+// Both steps in turn, so that both see the same machine load.
+void BM_StepRatio(benchmark::State& state, Phase phase) {
+  EngineScene& e = Warm<EngineScene>(phase);
+  RawScene& r = Warm<RawScene>(phase);
   using Clock = std::chrono::steady_clock;
   double engineSeconds = 0, rawSeconds = 0;
   std::int64_t n = 0;
+  double awakeEngine = 0, awakeRaw = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     e.Step();
@@ -287,12 +345,24 @@ void BM_StepRatio(benchmark::State& state) {
     auto t2 = Clock::now();
     engineSeconds += std::chrono::duration<double>(t1 - t0).count();
     rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-    ++n;
+    if (++n % 16 == 0) {
+      awakeEngine += e.AwakeBars();
+      awakeRaw += r.AwakeBars();
+    }
   }
   state.counters["engine_us"] = engineSeconds / static_cast<double>(n) * 1e6;
   state.counters["raw_us"] = rawSeconds / static_cast<double>(n) * 1e6;
   state.counters["ratio"] = engineSeconds / rawSeconds;
+  // The mean number of awake bars on each side: both do the same amount of work.
+  const double samples = static_cast<double>(n / 16 > 0 ? n / 16 : 1);
+  state.counters["awakeEngine"] = awakeEngine / samples;
+  state.counters["awakeRaw"] = awakeRaw / samples;
 }
-BENCHMARK(BM_StepRatio)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+BENCHMARK_CAPTURE(BM_EngineStep, settled, Phase::Settled)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RawBulletStep, settled, Phase::Settled)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRatio, settled, Phase::Settled)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_StepRatio, falling, Phase::Falling)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_StepRatio, pushing, Phase::Pushing)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The UI's per-frame costs on a busy screen: a scores table of 24 rows (two names, two scores, a
-// row panel and two crowns each) on a full-screen canvas.
+// row panel and two crowns each) on a full-screen canvas. BM_BuildScoresCanvas builds its mesh;
+// BM_ScoresCanvasFrame is what a frame costs with the mesh kept until something changes.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/tween_runner.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_batcher.h"
+#include "engine/ui/canvas_mesh_cache.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
@@ -71,6 +74,28 @@ void BM_BuildScoresCanvas(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(mesh.commands.size());
 }
 BENCHMARK(BM_BuildScoresCanvas)->Arg(8)->Arg(24);
+
+// A frame's canvas work as the renderer does it: collect, compare with what the kept mesh was
+// built from, rebuild only on a change. Unchanged, or with one score going up every frame.
+void BM_ScoresCanvasFrame(benchmark::State& state, bool scoreChanging) {
+  ScoresScreen screen(24);
+  UiSystem& ui = UiSystem::Of(screen.scene);
+  Text* score = nullptr;
+  std::vector<Text*> texts;
+  screen.canvas->GetGameObject()->GetComponentsInChildren(texts);
+  for (Text* t : texts)
+    if (t->GetGameObject()->Name() == "Score") score = t;
+  CanvasMeshCache cache;
+  cache.Get(*screen.canvas, ui);
+  int points = 0;
+  for (auto _ : state) {
+    if (scoreChanging) score->SetText(std::to_string(++points % 1000));
+    benchmark::DoNotOptimize(cache.Get(*screen.canvas, ui).mesh.vertices.data());
+  }
+  state.counters["rebuilds"] = static_cast<double>(cache.Rebuilds());
+}
+BENCHMARK_CAPTURE(BM_ScoresCanvasFrame, unchanged, false);
+BENCHMARK_CAPTURE(BM_ScoresCanvasFrame, scoreChanging, true);
 
 void BM_RaycastScoresCanvas(benchmark::State& state) {
   ScoresScreen screen(24);

@@ -68,6 +68,12 @@ std::vector<std::unique_ptr<GameObject>>* GameObject::SiblingList() {
   return nullptr;
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (scene_) scene_->NoteLayerChange();
+}
+
 std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
   auto* list = SiblingList();
   if (!list) return nullptr;

@@ -104,6 +104,25 @@ GameObject* Scene::Instantiate(const GameObject& original, const glm::vec3& posi
   return Adopt(std::move(copy), parent);
 }
 
+// A list for CollectTree, one per depth of nested calls (an OnEnable may activate more): activating
+// and destroying allocate nothing once the lists have grown.
+struct Scene::TreeList {
+  Scene& scene;
+  std::vector<Ref<GameObject>>& list;
+  explicit TreeList(Scene& s) : scene(s), list(s.NextTreeList()) {}
+  TreeList(const TreeList&) = delete;
+  TreeList& operator=(const TreeList&) = delete;
+  ~TreeList() {
+    list.clear();
+    --scene.treeDepth_;
+  }
+};
+
+std::vector<Ref<GameObject>>& Scene::NextTreeList() {
+  if (treeDepth_ == treeLists_.size()) treeLists_.emplace_back();
+  return treeLists_[treeDepth_++];
+}
+
 void Scene::CollectTree(GameObject* root, std::vector<Ref<GameObject>>& out) const {
   out.emplace_back(root);
   for (const auto& child : root->children_) CollectTree(child.get(), out);
@@ -147,9 +166,9 @@ void Scene::DisableComponent(Component* c) {
 }
 
 void Scene::ActivateTree(GameObject* root) {
-  std::vector<Ref<GameObject>> tree;
-  CollectTree(root, tree);
-  for (const Ref<GameObject>& ref : tree) {
+  const TreeList tree(*this);
+  CollectTree(root, tree.list);
+  for (const Ref<GameObject>& ref : tree.list) {
     GameObject* g = ref.Get();
     if (!g || !g->activeInHierarchy_ || g->scene_ != this) continue;
     for (std::size_t i = 0; i < g->components_.size(); ++i) {
@@ -161,9 +180,9 @@ void Scene::ActivateTree(GameObject* root) {
 }
 
 void Scene::DeactivateTree(GameObject* root) {
-  std::vector<Ref<GameObject>> tree;
-  CollectTree(root, tree);
-  for (const Ref<GameObject>& ref : tree) {
+  const TreeList tree(*this);
+  CollectTree(root, tree.list);
+  for (const Ref<GameObject>& ref : tree.list) {
     GameObject* g = ref.Get();
     if (!g || g->activeInHierarchy_) continue;
     for (std::size_t i = 0; i < g->components_.size(); ++i) {
@@ -297,8 +316,9 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() { RunPass(kLateUpdate, &Component::LateUpdate); }
 
 void Scene::DestroyNow(GameObject* go) {
-  std::vector<Ref<GameObject>> tree;
-  CollectTree(go, tree);
+  const TreeList list(*this);
+  const std::vector<Ref<GameObject>>& tree = list.list;
+  CollectTree(go, list.list);
   const Transform* rootTransform = go->GetTransform();
   for (const Ref<GameObject>& ref : tree) {
     GameObject* g = ref.Get();

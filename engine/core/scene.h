@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -82,6 +83,9 @@ class Scene {
   // object's ancestors is stale once it changed.
   std::uint64_t HierarchyEpoch() const { return hierarchyEpoch_; }
   void NoteHierarchyChange() { ++hierarchyEpoch_; }
+  // Changes whenever an object's layer does.
+  std::uint64_t LayerEpoch() const { return layerEpoch_; }
+  void NoteLayerChange() { ++layerEpoch_; }
 
   // Frame phases, called by the frame loop.
   void RunStarts();
@@ -122,13 +126,18 @@ class Scene {
   void RunPass(List list, void (Component::*call)());
   void Compact(List list);
   void CollectTree(GameObject* root, std::vector<Ref<GameObject>>& out) const;
+  struct TreeList;
+  std::vector<Ref<GameObject>>& NextTreeList();
   template <class F>
   void ForEachDelivered(std::uint32_t bit, F&& f);
 
   Time time_;
   std::uint64_t hierarchyEpoch_ = 0;
+  std::uint64_t layerEpoch_ = 0;
   RoutineRunner routines_{time_};
   std::vector<std::unique_ptr<GameObject>> roots_;
+  std::deque<std::vector<Ref<GameObject>>> treeLists_;  // TreeList's, by depth
+  std::size_t treeDepth_ = 0;
   std::vector<Component*> lists_[kListCount];
   bool listDirty_[kListCount] = {};
   std::vector<Ref<Component>> startQueue_;

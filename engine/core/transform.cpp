@@ -49,9 +49,14 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
 
 void Transform::MarkDirty() {
   hasRenderPose_ = false;
-  if (dirty_) return;  // a dirty transform's descendants are dirty already (and drawn at their pose)
+  // A dirty and flagged transform's descendants are dirty and flagged already (and drawn at their
+  // pose); one a watcher cleared without reading its pose is still dirty and must be flagged again.
+  if (dirty_ && hasChanged_) return;
   dirty_ = true;
-  hasChanged_ = true;
+  if (!hasChanged_) {
+    hasChanged_ = true;
+    if (watcher_) watcher_->TransformChanged(watchToken_);
+  }
   GameObject* go = GetGameObject();
   for (const auto& child : go->children_) child->GetTransform()->MarkDirty();
 }

@@ -13,6 +13,17 @@ namespace engine {
 
 enum class Space { World, Self };
 
+// Told whenever a watched transform's HasChanged flag goes up, with the token it was watched with,
+// so that a watcher visits what changed instead of every transform it follows. A watcher clears
+// the flag once it has looked; until then further changes tell it nothing new.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged(int token) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
 // Axes: +x right, +y up, +z forward. Euler angles are degrees applied z, then x, then y.
 class Transform final : public Component {
@@ -80,6 +91,13 @@ class Transform final : public Component {
   // Set whenever the pose of this transform or of an ancestor changes; cleared by whoever watches.
   bool HasChanged() const { return hasChanged_; }
   void SetHasChanged(bool changed) { hasChanged_ = changed; }
+  // One watcher at a time (the scene's physics world); none to stop.
+  void SetWatcher(TransformWatcher* watcher, int token) {
+    watcher_ = watcher;
+    watchToken_ = token;
+  }
+  TransformWatcher* Watcher() const { return watcher_; }
+  int WatchToken() const { return watchToken_; }
 
   // After a move in the hierarchy: the cached world pose is stale.
   void ParentChanged() {
@@ -103,6 +121,8 @@ class Transform final : public Component {
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool dirty_ = true;
   bool hasChanged_ = true;
+  TransformWatcher* watcher_ = nullptr;
+  int watchToken_ = -1;
   bool hasRenderPose_ = false;           // drawn through renderCorrection_ until the pose next changes
   bool drawnOffPose_ = false;            // ever had a render pose: carries its descendants' drawing
   glm::mat4 renderCorrection_{1.0f};     // from the pose to where it is drawn, in world space

@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics/bullet_allocator.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
@@ -51,6 +52,18 @@ btVector3 AngularFactor(const Rigidbody& rb) {
           (c & kFreezeRotationZ) ? 0.0f : 1.0f};
 }
 
+// An index of `items` to use: a freed one if there is one, else a new one at the end.
+template <class T>
+int Take(std::vector<T>& items, std::vector<int>& freed) {
+  if (freed.empty()) {
+    items.emplace_back();
+    return static_cast<int>(items.size()) - 1;
+  }
+  const int i = freed.back();
+  freed.pop_back();
+  return i;
+}
+
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
   GuardedCall(what, c, std::forward<F>(f));
@@ -60,12 +73,14 @@ void Guarded(Component* c, const char* what, F&& f) {
 
 // [SECTION] public face
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld() : impl_((InstallBulletAllocator(), std::make_unique<Impl>(*this))) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
   if (PhysicsWorld* w = scene.GetService<PhysicsWorld>()) return *w;
-  return *scene.AddService(std::make_unique<PhysicsWorld>());
+  PhysicsWorld* w = scene.AddService(std::make_unique<PhysicsWorld>());
+  w->impl_->scene = &scene;
+  return *w;
 }
 
 PhysicsWorld& PhysicsWorld::Attach(Scene& scene, FrameLoop& loop) {
@@ -149,6 +164,7 @@ std::int64_t PhysicsWorld::StepCount() const { return impl_->stepCount; }
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.slot_ >= 0) return;
   c.slot_ = impl_->NewSlot(c);
+  impl_->FollowSlot(c.slot_);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -169,6 +185,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
       impl_->FreeRecord(r);
     }
   }
+  impl_->UnfollowSlot(s);
   slot = ColliderSlot{};
   impl_->freeSlots.push_back(s);
   c.slot_ = -1;
@@ -190,6 +207,7 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
 void PhysicsWorld::AddBody(Rigidbody& rb) {
   if (rb.registered_) return;
   rb.registered_ = true;
+  impl_->FollowBody(rb);
   impl_->pendingBodies.push_back(&rb);
   impl_->SetStructureDirty();
 }
@@ -197,6 +215,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   if (!rb.registered_) return;
   rb.registered_ = false;
+  impl_->UnfollowBody(rb);
   std::erase(impl_->pendingBodies, &rb);
   const int r = rb.record_;
   rb.record_ = -1;
@@ -255,17 +274,67 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 PhysicsWorld::Impl::~Impl() {
   link->world = nullptr;
   for (SimRecord& r : records) RemoveFromWorld(r);
+  // Only a world that goes before its scene's objects still follows some.
+  for (Followed& f : followed)
+    if (f.transform) f.transform->SetWatcher(nullptr, -1);
+}
+
+void PhysicsWorld::Impl::TransformChanged(int token) {
+  Followed& f = followed[static_cast<std::size_t>(token)];
+  if (f.queued) return;
+  f.queued = true;
+  changedFollowed.push_back(token);
+}
+
+int PhysicsWorld::Impl::Follow(Transform* t) {
+  if (t->Watcher() == this) return t->WatchToken();
+  const int token = Take(followed, freeFollowed);
+  Followed& f = followed[static_cast<std::size_t>(token)];
+  f.transform = t;
+  f.queued = false;
+  t->SetWatcher(this, token);
+  // Looked at by the next step whatever its flag, which that clears: from then on changes are told.
+  TransformChanged(token);
+  return token;
+}
+
+void PhysicsWorld::Impl::Unfollow(int token) {
+  Followed& f = followed[static_cast<std::size_t>(token)];
+  if (!f.slots.empty() || !f.bodies.empty()) return;
+  f.transform->SetWatcher(nullptr, -1);
+  f.transform = nullptr;
+  f.queued = false;
+  freeFollowed.push_back(token);
+}
+
+void PhysicsWorld::Impl::FollowSlot(int s) {
+  ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+  slot.follow = Follow(slot.collider->GetTransform());
+  followed[static_cast<std::size_t>(slot.follow)].slots.push_back(s);
+}
+
+void PhysicsWorld::Impl::UnfollowSlot(int s) {
+  ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+  if (slot.follow < 0) return;
+  std::erase(followed[static_cast<std::size_t>(slot.follow)].slots, s);
+  Unfollow(slot.follow);
+  slot.follow = -1;
+}
+
+void PhysicsWorld::Impl::FollowBody(Rigidbody& rb) {
+  rb.follow_ = Follow(rb.GetTransform());
+  followed[static_cast<std::size_t>(rb.follow_)].bodies.push_back(&rb);
+}
+
+void PhysicsWorld::Impl::UnfollowBody(Rigidbody& rb) {
+  if (rb.follow_ < 0) return;
+  std::erase(followed[static_cast<std::size_t>(rb.follow_)].bodies, &rb);
+  Unfollow(rb.follow_);
+  rb.follow_ = -1;
 }
 
 int PhysicsWorld::Impl::NewSlot(Collider& c) {
-  int s;
-  if (!freeSlots.empty()) {
-    s = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    s = static_cast<int>(slots.size());
-    slots.emplace_back();
-  }
+  const int s = Take(slots, freeSlots);
   ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
   slot = ColliderSlot{};
   slot.collider = &c;
@@ -277,21 +346,29 @@ int PhysicsWorld::Impl::NewSlot(Collider& c) {
 }
 
 int PhysicsWorld::Impl::NewRecord(SimRecord::Kind kind) {
-  int r;
-  if (!freeRecords.empty()) {
-    r = freeRecords.back();
-    freeRecords.pop_back();
-  } else {
-    r = static_cast<int>(records.size());
-    records.emplace_back();
-  }
-  records[static_cast<std::size_t>(r)] = SimRecord{};
+  const int r = Take(records, freeRecords);
+  Recycle(records[static_cast<std::size_t>(r)]);
   records[static_cast<std::size_t>(r)].kind = kind;
   return r;
 }
 
+// Starts a record over, keeping what it had allocated: adding and removing bodies in a running
+// match allocates nothing once the lists have grown.
+void PhysicsWorld::Impl::Recycle(SimRecord& r) {
+  std::vector<int> colliders = std::move(r.colliders), foreign = std::move(r.foreign), riders = std::move(r.riders);
+  std::unique_ptr<BodyMotion> motion = std::move(r.motion);
+  r = SimRecord{};
+  colliders.clear();
+  foreign.clear();
+  riders.clear();
+  r.colliders = std::move(colliders);
+  r.foreign = std::move(foreign);
+  r.riders = std::move(riders);
+  r.motion = std::move(motion);
+}
+
 void PhysicsWorld::Impl::FreeRecord(int r) {
-  records[static_cast<std::size_t>(r)] = SimRecord{};
+  Recycle(records[static_cast<std::size_t>(r)]);
   freeRecords.push_back(r);
 }
 
@@ -310,6 +387,16 @@ void PhysicsWorld::Impl::AddToWorld(int index) {
   const int group = static_cast<int>(1u << r.layer);
   r.object->setUserIndex(index);
   if (r.kind == SimRecord::Kind::Body) {
+    // Bullet reports the dynamic bodies it moved through their motion states.
+    if (r.dynamic) {
+      if (!r.motion) r.motion = std::make_unique<BodyMotion>();
+      r.motion->awake = &awake;
+      r.motion->record = index;
+      r.motion->object = r.object.get();
+      r.Rigid()->setMotionState(r.motion.get());
+    } else {
+      r.Rigid()->setMotionState(nullptr);
+    }
     world.addRigidBody(r.Rigid(), group, -1);
   } else {
     world.addCollisionObject(r.object.get(), group, -1);
@@ -328,7 +415,8 @@ Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::MarkSubtreeDirty(const Rigidbody& rb) {
-  std::vector<Collider*> colliders;
+  std::vector<Collider*>& colliders = colliderScratch;
+  colliders.clear();
   rb.GetGameObject()->GetComponentsInChildren(colliders, false);
   for (Collider* c : colliders) {
     if (c->slot_ < 0 || c->world_ != &owner) continue;
@@ -344,7 +432,9 @@ void PhysicsWorld::Impl::Flush() {
   if (!structureDirty) return;
   structureDirty = false;
   // Bodies first, so that colliders find them.
-  std::vector<Rigidbody*> bodies;
+  // Swapped with lists of the world's own, so that both keep their room.
+  std::vector<Rigidbody*>& bodies = flushBodies;
+  bodies.clear();
   bodies.swap(pendingBodies);
   for (Rigidbody* rb : bodies) {
     if (!rb->registered_ || rb->record_ >= 0) continue;
@@ -354,7 +444,8 @@ void PhysicsWorld::Impl::Flush() {
     rb->record_ = r;
     MarkSubtreeDirty(*rb);
   }
-  std::vector<int> dirty;
+  std::vector<int>& dirty = flushSlots;
+  dirty.clear();
   dirty.swap(dirtySlots);
   for (int s : dirty) {
     const ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
@@ -362,6 +453,16 @@ void PhysicsWorld::Impl::Flush() {
   }
   for (std::size_t r = 0; r < records.size(); ++r)
     if (records[r].kind != SimRecord::Kind::Free && records[r].dirty) Rebuild(static_cast<int>(r));
+  FindRiders();
+}
+
+void PhysicsWorld::Impl::FindRiders() {
+  for (SimRecord& r : records) r.riders.clear();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const SimRecord& t = records[i];
+    if (t.kind != SimRecord::Kind::Trigger || !t.body || t.body->record_ < 0) continue;
+    records[static_cast<std::size_t>(t.body->record_)].riders.push_back(static_cast<int>(i));
+  }
 }
 
 void PhysicsWorld::Impl::Rehome(int s) {
@@ -479,6 +580,8 @@ void PhysicsWorld::Impl::Rebuild(int index) {
     if (!r.object) r.object = std::make_unique<btCollisionObject>();
     r.object->setCollisionShape(r.shape.get());
     r.object->setWorldTransform(ShapeWorldPose(c));
+    // A riding trigger's place on its body, so that it follows the body without its transforms.
+    if (r.kind == SimRecord::Kind::Trigger && r.body) r.offset = BodyPose(*r.body).inverse() * ShapeWorldPose(c);
     r.object->setFriction(c.Friction());
     r.object->setRestitution(c.Bounciness());
     int flags =
@@ -495,8 +598,11 @@ void PhysicsWorld::Impl::Rebuild(int index) {
       r.object->forceActivationState(ISLAND_SLEEPING);
     }
   }
+  if (r.kind == SimRecord::Kind::Body) {
+    r.written = r.ObjectPose();
+    r.prePosition = r.written.getOrigin();
+  }
   AddToWorld(index);
-  r.frozen = false;
   if (r.kind != SimRecord::Kind::Body && !(r.kind == SimRecord::Kind::Trigger && r.body)) WakeStatic(index);
 }
 
@@ -578,11 +684,19 @@ void PhysicsWorld::Impl::WakeTouching(int s) {
 void PhysicsWorld::Impl::EndContacts(int s) {
   // Whatever rested on it must notice it is gone.
   WakeTouching(s);
-  std::vector<ContactTracker::Entry> exits;
+  // Exits may destroy more and end their contacts in turn: each depth has lists of its own.
+  if (endDepth == endScratch.size()) endScratch.emplace_back();
+  EndScratch& scratch = endScratch[endDepth];
+  std::vector<ContactTracker::Entry>& exits = scratch.exits;
+  std::vector<PendingPair>& pairs = scratch.pairs;
+  exits.clear();
+  pairs.clear();
   tracker.RemoveSlot(s, exits);
   if (exits.empty()) return;
-  std::vector<PendingPair> pairs;
-  pairs.reserve(exits.size());
+  struct Depth {
+    std::size_t& depth;
+    ~Depth() { --depth; }
+  } depth{++endDepth};
   for (const ContactTracker::Entry& e : exits) {
     PendingPair p{e.key, false, e.trigger, {}, {}};
     p.a = MakeCollision(ContactTracker::Low(e.key), ContactTracker::High(e.key));
@@ -659,6 +773,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   lastDt = dt;
   Flush();
   SyncIn(dt);
+  awake.clear();
   world.stepSimulation(dt, 0, dt);
   CollectContacts();
   SyncOut(dt);
@@ -671,136 +786,168 @@ void PhysicsWorld::Impl::Step(float dt) {
     if (r.object && r.object->getActivationState() == ACTIVE_TAG) r.object->forceActivationState(ISLAND_SLEEPING);
   }
   wokenStatics.clear();
-  for (SimRecord& r : records) r.frozen = r.inWorld && !r.object->isActive();
   ++stepCount;
   Deliver();
 }
 
+// Only what changed since the last step is visited: transforms that were moved (the world is told
+// when their flag goes up), move requests, and layers when some object's changed.
 void PhysicsWorld::Impl::SyncIn(float dt) {
-  clearChanged.clear();
-  for (std::size_t index = 0; index < records.size(); ++index) {
-    SimRecord& r = records[index];
-    if (r.kind == SimRecord::Kind::Free || !r.inWorld) continue;
-    if (r.kind == SimRecord::Kind::Body) {
-      Rigidbody& rb = *r.body;
-      Transform* t = rb.GetTransform();
-      btRigidBody* b = r.Rigid();
-      if (rb.GetGameObject()->Layer() != r.layer) {
-        r.layer = rb.GetGameObject()->Layer();
-        r.object->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
-        world.refreshBroadphaseProxy(r.object.get());
-      }
-      if (t->HasChanged()) {
-        clearChanged.push_back(t);
-        bool rescaled = false;
-        for (int s : r.colliders) {
-          const ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
-          if (slot.collider->GetGameObject() == rb.GetGameObject() && !SameScale(slot.scale, t->LossyScale()))
-            rescaled = true;
-        }
-        if (rescaled) {
-          Rebuild(static_cast<int>(index));
-        } else {
-          const btTransform pose = r.SimPose(BodyPose(rb));
-          b->setWorldTransform(pose);
-          b->setInterpolationWorldTransform(pose);
-          b->activate(true);
-        }
-      }
-      for (std::size_t i = 0; i < r.foreign.size(); ++i) {
-        const ColliderSlot& slot = slots[static_cast<std::size_t>(r.foreign[i])];
-        Transform* ct = slot.collider->GetTransform();
-        if (!ct->HasChanged()) continue;
-        clearChanged.push_back(ct);
-        if (!SameScale(slot.scale, ct->LossyScale())) {
-          Rebuild(static_cast<int>(index));
-          break;
-        }
-        const btTransform local = BodyPose(rb).inverse() * ShapeWorldPose(*slot.collider);
-        if (r.compound) {
-          static_cast<btCompoundShape*>(r.shape.get())->updateChildTransform(slot.child, local, true);
-        } else if (!SamePose(local, r.offset)) {
-          // The child moved on its body (a body's own move flags its children too, but keeps this).
-          r.offset = local;
-          r.offsetInverse = local.inverse();
-          const btTransform pose = r.SimPose(BodyPose(rb));
-          b->setWorldTransform(pose);
-          b->setInterpolationWorldTransform(pose);
-          b->activate(true);
-        }
-      }
-      r.lent = false;
-      if (r.hasMove || r.hasTurn) {
-        const btTransform current = r.ObjectPose();
-        if (!r.dynamic) {
-          // Bullet derives a kinematic body's velocity from its last and new pose.
-          btTransform next = current;
-          if (r.hasMove) next.setOrigin(ToBt(r.moveTarget));
-          if (r.hasTurn) next.setRotation(ToBt(r.turnTarget));
-          b->setWorldTransform(r.SimPose(next));
-          r.lent = true;
-        } else {
-          btTransform turned = current;
-          if (r.hasTurn) {
-            // Turning through the solver would be capped by Bullet's per-step rotation limit.
-            turned.setRotation(ToBt(r.turnTarget));
-            b->setWorldTransform(r.SimPose(turned));
-            b->setInterpolationWorldTransform(b->getWorldTransform());
-          }
-          r.userLinear = b->getLinearVelocity();
-          // The shape's frame moves as far as the object's origin while the rotation holds.
-          r.lentLinear =
-              r.hasMove ? (ToBt(r.moveTarget) - turned.getOrigin()) / dt * b->getLinearFactor() : btVector3(0, 0, 0);
-          b->setLinearVelocity(r.userLinear + r.lentLinear);
-          b->activate(true);
-          r.lent = true;
-        }
-        r.hasMove = r.hasTurn = false;
-      }
-      r.prePosition = r.ObjectPose().getOrigin();
-    } else {
-      const ColliderSlot& slot = slots[static_cast<std::size_t>(r.colliders[0])];
-      const Collider& c = *slot.collider;
-      Transform* t = c.GetTransform();
-      if (c.GetGameObject()->Layer() != r.layer) {
-        r.layer = c.GetGameObject()->Layer();
-        r.object->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
-        world.refreshBroadphaseProxy(r.object.get());
-      }
-      // The world's own write of a body's pose clears the flag on the body's transform, which a
-      // trigger on the body's object shares: such a trigger also follows its body's last move.
-      bool moved = t->HasChanged();
-      if (!moved && r.kind == SimRecord::Kind::Trigger && r.body && r.body->record_ >= 0)
-        moved = records[static_cast<std::size_t>(r.body->record_)].movedAt == stepCount - 1;
-      if (!moved) continue;
-      clearChanged.push_back(t);
-      if (!SameScale(slot.scale, t->LossyScale())) {
-        Rebuild(static_cast<int>(index));
-        continue;
-      }
-      r.object->setWorldTransform(ShapeWorldPose(c));
-      world.updateSingleAabb(r.object.get());
-      // A trigger pushes nothing, so only a moved solid wakes what rests on it.
-      if (r.kind == SimRecord::Kind::Static) WakeTouching(r.colliders[0]);
-      if (!(r.kind == SimRecord::Kind::Trigger && r.body)) WakeStatic(static_cast<int>(index));
-    }
+  SyncLayers();
+  for (std::size_t i = 0; i < changedFollowed.size(); ++i) {
+    Followed& f = followed[static_cast<std::size_t>(changedFollowed[i])];
+    f.queued = false;
+    Transform* t = f.transform;
+    if (!t || !t->HasChanged()) continue;
+    for (Rigidbody* rb : f.bodies) SyncBody(*rb);
+    for (int s : f.slots) SyncSlot(s);
+    // Several colliders may share a transform: cleared once every one has looked.
+    t->SetHasChanged(false);
   }
-  // Several colliders may share a transform: clear only once every one has looked.
-  for (Transform* t : clearChanged) t->SetHasChanged(false);
+  changedFollowed.clear();
+  lentRecords.clear();
+  for (int index : moveQueue) ApplyMove(index, dt);
+  moveQueue.clear();
 }
 
+void PhysicsWorld::Impl::SyncLayers() {
+  const std::uint64_t epoch = scene ? scene->LayerEpoch() : seenLayers + 1;
+  if (epoch == seenLayers) return;
+  seenLayers = epoch;
+  for (SimRecord& r : records) {
+    if (r.kind == SimRecord::Kind::Free || !r.inWorld) continue;
+    const GameObject* go = r.kind == SimRecord::Kind::Body
+                               ? r.body->GetGameObject()
+                               : slots[static_cast<std::size_t>(r.colliders[0])].collider->GetGameObject();
+    if (go->Layer() == r.layer) continue;
+    r.layer = go->Layer();
+    r.object->getBroadphaseHandle()->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
+    world.refreshBroadphaseProxy(r.object.get());
+  }
+}
+
+// A body's transform was moved: the body is put there (or rebuilt, when it was scaled).
+void PhysicsWorld::Impl::SyncBody(Rigidbody& rb) {
+  if (rb.record_ < 0) return;
+  const int index = rb.record_;
+  SimRecord& r = records[static_cast<std::size_t>(index)];
+  if (r.kind != SimRecord::Kind::Body || !r.inWorld) return;
+  const Transform* t = rb.GetTransform();
+  for (int s : r.colliders) {
+    const ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+    if (slot.collider->GetGameObject() == rb.GetGameObject() && !SameScale(slot.scale, t->LossyScale())) {
+      Rebuild(index);
+      return;
+    }
+  }
+  const btTransform objectPose = BodyPose(rb);
+  const btTransform pose = r.SimPose(objectPose);
+  btRigidBody* b = r.Rigid();
+  b->setWorldTransform(pose);
+  b->setInterpolationWorldTransform(pose);
+  b->activate(true);
+  r.written = objectPose;
+  r.prePosition = objectPose.getOrigin();
+}
+
+// A collider's transform was moved: a static collider or trigger goes there; a body's collider on
+// a child moves on its body.
+void PhysicsWorld::Impl::SyncSlot(int s) {
+  const ColliderSlot& slot = slots[static_cast<std::size_t>(s)];
+  if (!slot.collider || slot.record < 0) return;
+  const int index = slot.record;
+  SimRecord& r = records[static_cast<std::size_t>(index)];
+  if (!r.inWorld) return;
+  const Collider& c = *slot.collider;
+  const Transform* ct = c.GetTransform();
+  if (r.kind == SimRecord::Kind::Body) {
+    Rigidbody& rb = *r.body;
+    if (c.GetGameObject() == rb.GetGameObject()) return;  // the body's own transform: SyncBody
+    if (!SameScale(slot.scale, ct->LossyScale())) {
+      Rebuild(index);
+      return;
+    }
+    const btTransform local = BodyPose(rb).inverse() * ShapeWorldPose(c);
+    if (r.compound) {
+      static_cast<btCompoundShape*>(r.shape.get())->updateChildTransform(slot.child, local, true);
+    } else if (!SamePose(local, r.offset)) {
+      r.offset = local;
+      r.offsetInverse = local.inverse();
+      btRigidBody* b = r.Rigid();
+      const btTransform pose = r.SimPose(BodyPose(rb));
+      b->setWorldTransform(pose);
+      b->setInterpolationWorldTransform(pose);
+      b->activate(true);
+    }
+    return;
+  }
+  if (!SameScale(slot.scale, ct->LossyScale())) {
+    Rebuild(index);
+    return;
+  }
+  r.object->setWorldTransform(ShapeWorldPose(c));
+  // A trigger riding a body is awake, and the step updates the bounds of what is awake.
+  const bool rides = r.kind == SimRecord::Kind::Trigger && r.body;
+  if (rides) r.offset = BodyPose(*r.body).inverse() * ShapeWorldPose(c);
+  if (!rides) world.updateSingleAabb(r.object.get());
+  // A trigger pushes nothing, so only a moved solid wakes what rests on it.
+  if (r.kind == SimRecord::Kind::Static) WakeTouching(r.colliders[0]);
+  if (!rides) WakeStatic(index);
+}
+
+void PhysicsWorld::Impl::ApplyMove(int index, float dt) {
+  SimRecord& r = records[static_cast<std::size_t>(index)];
+  if (!r.moveQueued) return;  // queued twice, or freed since
+  r.moveQueued = false;
+  r.lent = false;
+  if (r.kind != SimRecord::Kind::Body || !r.inWorld || !(r.hasMove || r.hasTurn)) {
+    r.hasMove = r.hasTurn = false;
+    return;
+  }
+  btRigidBody* b = r.Rigid();
+  const btTransform current = r.ObjectPose();
+  if (!r.dynamic) {
+    // Bullet derives a kinematic body's velocity from its last and new pose.
+    btTransform next = current;
+    if (r.hasMove) next.setOrigin(ToBt(r.moveTarget));
+    if (r.hasTurn) next.setRotation(ToBt(r.turnTarget));
+    b->setWorldTransform(r.SimPose(next));
+  } else {
+    btTransform turned = current;
+    if (r.hasTurn) {
+      // Turning through the solver would be capped by Bullet's per-step rotation limit.
+      turned.setRotation(ToBt(r.turnTarget));
+      b->setWorldTransform(r.SimPose(turned));
+      b->setInterpolationWorldTransform(b->getWorldTransform());
+    }
+    r.userLinear = b->getLinearVelocity();
+    // The shape's frame moves as far as the object's origin while the rotation holds.
+    r.lentLinear =
+        r.hasMove ? (ToBt(r.moveTarget) - turned.getOrigin()) / dt * b->getLinearFactor() : btVector3(0, 0, 0);
+    b->setLinearVelocity(r.userLinear + r.lentLinear);
+    b->activate(true);
+  }
+  r.lent = true;
+  r.hasMove = r.hasTurn = false;
+  lentRecords.push_back(index);
+}
+
+// The poses of what the step moved go back to the transforms: the awake dynamic bodies (Bullet
+// reports them) and the bodies moved by request; the triggers riding them follow.
 void PhysicsWorld::Impl::SyncOut(float) {
   moved.clear();
-  for (std::size_t index = 0; index < records.size(); ++index) {
-    SimRecord& r = records[index];
-    if (r.kind != SimRecord::Kind::Body || !r.inWorld) continue;
+  for (std::size_t i = 0; i < awake.size() + lentRecords.size(); ++i) {
+    const int index = i < awake.size() ? awake[i] : lentRecords[i - awake.size()];
+    SimRecord& r = records[static_cast<std::size_t>(index)];
+    if (r.kind != SimRecord::Kind::Body || !r.inWorld || r.syncedAt == stepCount) continue;
+    r.syncedAt = stepCount;
     btRigidBody* b = r.Rigid();
     Rigidbody& rb = *r.body;
     if (!r.dynamic) {
       if (!r.lent) continue;
       r.lent = false;
     } else {
-      if (!b->isActive() && !r.lent) continue;
+      b->setUserIndex2(static_cast<int>(std::min<std::int64_t>(stepCount, INT32_MAX)));
       const btVector3 factor = b->getLinearFactor();
       if (factor.x() == 0 || factor.y() == 0 || factor.z() == 0) {
         // Frozen axes hold the object's origin exactly, whatever the solver's position correction did.
@@ -820,7 +967,7 @@ void PhysicsWorld::Impl::SyncOut(float) {
         // Take back what the move lent; what an obstacle absorbed does not come back as a rebound.
         btVector3 v = b->getLinearVelocity() - r.lentLinear;
         for (const PushNormal& n : pushNormals) {
-          if (n.record != static_cast<int>(index)) continue;
+          if (n.record != index) continue;
           const btScalar excess = v.dot(n.normal) - std::max(r.userLinear.dot(n.normal), btScalar(0));
           if (excess > 0) v -= n.normal * excess;
         }
@@ -836,11 +983,22 @@ void PhysicsWorld::Impl::SyncOut(float) {
     }
     const btTransform pose = r.ObjectPose();
     Transform* t = rb.GetTransform();
-    moved.push_back({static_cast<int>(index), &rb, btTransform(ToBt(t->Rotation()), ToBt(t->Position())), pose});
+    moved.push_back({index, &rb, r.written, pose});
     t->SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     t->SetHasChanged(false);
-    r.movedAt = stepCount;
+    r.written = pose;
+    r.prePosition = pose.getOrigin();
+    // What the body carries moved with it: its triggers go along, its colliders on children stay put
+    // on it. None of it needs a look at the next step.
+    for (int ri : r.riders) {
+      SimRecord& rider = records[static_cast<std::size_t>(ri)];
+      if (rider.kind != SimRecord::Kind::Trigger || !rider.inWorld || rider.colliders.empty()) continue;
+      rider.object->setWorldTransform(pose * rider.offset);
+      slots[static_cast<std::size_t>(rider.colliders[0])].collider->GetTransform()->SetHasChanged(false);
+    }
+    for (int s : r.foreign) slots[static_cast<std::size_t>(s)].collider->GetTransform()->SetHasChanged(false);
   }
+  awake.clear();
 }
 
 void PhysicsWorld::Impl::PoseForDrawing(float alpha) {
@@ -863,18 +1021,20 @@ void PhysicsWorld::Impl::CollectContacts() {
   touchKeys.clear();
   pushNormals.clear();
   const int count = dispatcher.getNumManifolds();
+  btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
   for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btPersistentManifold* m = manifolds[i];
     const int points = m->getNumContacts();
     if (points == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    // Nothing about a pair that slept through the step can have changed; its state carries over.
+    // Told from the objects alone, so that a settled field costs a glance per pair.
+    if (SleptThrough(*o0) && SleptThrough(*o1)) continue;
     const int r0 = o0->getUserIndex(), r1 = o1->getUserIndex();
     if (r0 < 0 || r1 < 0) continue;
     const SimRecord& a = records[static_cast<std::size_t>(r0)];
     const SimRecord& b = records[static_cast<std::size_t>(r1)];
-    // Nothing about a pair that slept through the step can have changed; its state carries over.
-    if (a.frozen && b.frozen && !o0->isActive() && !o1->isActive()) continue;
     std::uint64_t last = ~std::uint64_t{0};
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
@@ -906,7 +1066,7 @@ bool PhysicsWorld::Impl::Carried(std::uint64_t key) const {
   if (ra < 0 || rb < 0) return false;
   const SimRecord& a = records[static_cast<std::size_t>(ra)];
   const SimRecord& b = records[static_cast<std::size_t>(rb)];
-  return a.inWorld && b.inWorld && a.frozen && b.frozen && !a.object->isActive() && !b.object->isActive();
+  return a.inWorld && b.inWorld && SleptThrough(*a.object) && SleptThrough(*b.object);
 }
 
 Collision PhysicsWorld::Impl::MakeCollision(int self, int other) const {
@@ -1118,6 +1278,7 @@ void PhysicsWorld::TeleportBody(Rigidbody& rb, const glm::vec3* p, const glm::qu
   b->setWorldTransform(r.SimPose(pose));
   b->setInterpolationWorldTransform(b->getWorldTransform());
   b->activate(true);
+  r.written = pose;
   r.prePosition = pose.getOrigin();
 }
 
@@ -1132,6 +1293,10 @@ void PhysicsWorld::MoveBody(Rigidbody& rb, const glm::vec3* p, const glm::quat* 
   if (q) {
     r.hasTurn = true;
     r.turnTarget = glm::normalize(*q);
+  }
+  if (!r.moveQueued) {
+    r.moveQueued = true;
+    impl_->moveQueue.push_back(rb.record_);
   }
 }
 

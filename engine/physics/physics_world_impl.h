@@ -8,11 +8,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
 
+#include "engine/core/transform.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_world.h"
@@ -21,7 +23,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
-class Transform;
+class Scene;
 
 // [SECTION] conversions
 
@@ -37,9 +39,19 @@ struct ColliderSlot {
   Collider* collider = nullptr;  // null while free
   int record = -1;               // the simulation object holding its shape; -1 until the next flush
   int child = -1;                // index in the record's compound; -1 when the shape is its own
+  int follow = -1;               // the watched transform it is on
   bool trigger = false;
   bool dirty = false;
   glm::vec3 scale{1.0f};  // the lossy scale the shape was built with
+};
+
+// Tells the world which dynamic bodies Bullet moved in a step (Bullet reports the awake ones).
+struct BodyMotion final : btMotionState {
+  std::vector<int>* awake = nullptr;
+  int record = -1;
+  const btCollisionObject* object = nullptr;
+  void getWorldTransform(btTransform& t) const override { t = object->getWorldTransform(); }
+  void setWorldTransform(const btTransform&) override { awake->push_back(record); }
 };
 
 // One Bullet collision object: a body (all its solid colliders), a static collider, or a trigger.
@@ -52,6 +64,8 @@ struct SimRecord {
   std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
   std::vector<int> colliders;                            // slots; compound child i is colliders[i]
   std::vector<int> foreign;                              // slots on objects other than the body's
+  std::vector<int> riders;                               // Body: the trigger records moving with it
+  std::unique_ptr<BodyMotion> motion;                    // a dynamic body's
   Rigidbody* body = nullptr;                             // Body: its component; Trigger: the body it moves with, if any
   int layer = 0;
   bool compound = false;
@@ -59,10 +73,12 @@ struct SimRecord {
   bool dynamic = false;
   bool inWorld = false;
   bool dirty = false;
-  bool frozen = false;  // asleep or static at the end of the previous step
+  std::int64_t syncedAt = -1;  // the last step whose pose SyncOut wrote back
+  bool moveQueued = false;
   // A body with one solid collider simulates that collider's plain shape (swept when fast, which a
   // compound never is) from the shape's own frame: `offset` is that frame in the body object's
-  // frame. Identity for compounds and shapeless bodies.
+  // frame. Identity for compounds and shapeless bodies. A trigger riding a body: its frame in the
+  // body object's.
   btTransform offset = btTransform::getIdentity();
   btTransform offsetInverse = btTransform::getIdentity();
   // Requests for the next step and what they lent the body.
@@ -73,8 +89,8 @@ struct SimRecord {
   bool lent = false;
   btVector3 lentLinear{0, 0, 0};
   btVector3 userLinear{0, 0, 0};
-  btVector3 prePosition{0, 0, 0};  // the body object's origin before the step
-  std::int64_t movedAt = -1;       // the step whose end wrote this body's pose to its transform
+  btVector3 prePosition{0, 0, 0};                    // the body object's origin as last set or written back
+  btTransform written = btTransform::getIdentity();  // the body object's pose as last set or written back
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
   // The body object's pose from the simulation object's, and back.
@@ -90,10 +106,17 @@ struct SimRecord {
 
 // [SECTION] the world
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
   struct PairFilter final : btOverlapFilterCallback {
     const Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+  // A transform the world follows, and what of the world is on it.
+  struct Followed {
+    Transform* transform = nullptr;  // null while free
+    std::vector<int> slots;
+    std::vector<Rigidbody*> bodies;
+    bool queued = false;
   };
   // A touching pair found this step, with the manifold that shows it.
   struct Touching {
@@ -124,10 +147,20 @@ struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
 
+  // Following transforms: a change queues the transform for the next step's SyncIn.
+  void TransformChanged(int token) override;
+  int Follow(Transform* t);
+  void Unfollow(int token);
+  void FollowSlot(int slot);
+  void UnfollowSlot(int slot);
+  void FollowBody(Rigidbody& rb);
+  void UnfollowBody(Rigidbody& rb);
+
   // Structure.
   int NewSlot(Collider& c);
   int NewRecord(SimRecord::Kind kind);
   void FreeRecord(int r);
+  void Recycle(SimRecord& r);
   void RemoveFromWorld(SimRecord& r);
   void AddToWorld(int r);
   void Flush();
@@ -149,6 +182,14 @@ struct PhysicsWorld::Impl {
   // The step.
   void Step(float dt);
   void SyncIn(float dt);
+  void SyncLayers();
+  void SyncBody(Rigidbody& rb);
+  void SyncSlot(int slot);
+  void ApplyMove(int record, float dt);
+  void FindRiders();
+  // Asleep (or static) through this whole step: not awake now, nor at the end of the last step
+  // (a dynamic body's user index 2 is the last step it ended awake).
+  bool SleptThrough(const btCollisionObject& o) const { return !o.isActive() && o.getUserIndex2() < stepCount - 1; }
   void CollectContacts();
   void SyncOut(float dt);
   bool Carried(std::uint64_t key) const;
@@ -179,6 +220,15 @@ struct PhysicsWorld::Impl {
   std::vector<int> wokenStatics;
   bool structureDirty = false;
 
+  std::vector<Followed> followed;
+  std::vector<int> freeFollowed;
+  std::vector<int> changedFollowed;  // tokens of transforms that changed since the last SyncIn
+  std::vector<int> moveQueue;        // records with MovePosition/MoveRotation requests
+  std::vector<int> lentRecords;      // this step's moved records
+  std::vector<int> awake;            // dynamic bodies Bullet reported awake at the end of the step
+  const Scene* scene = nullptr;
+  std::uint64_t seenLayers = ~std::uint64_t{0};
+
   std::uint32_t layerMasks[32];
   float contactDistance = 0.01f;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -194,7 +244,15 @@ struct PhysicsWorld::Impl {
   std::vector<PushNormal> pushNormals;
   std::vector<Transform*> clearChanged;
   std::vector<Moved> moved;
-  std::vector<ContactTracker::Entry> exitScratch;
+  struct EndScratch {
+    std::vector<ContactTracker::Entry> exits;
+    std::vector<PendingPair> pairs;
+  };
+  std::deque<EndScratch> endScratch;  // EndContacts's lists, one per depth of nested calls
+  std::size_t endDepth = 0;
+  std::vector<Collider*> colliderScratch;
+  std::vector<Rigidbody*> flushBodies;
+  std::vector<int> flushSlots;
 
   std::shared_ptr<Link> link;
   FrameLoop* loop = nullptr;

@@ -104,6 +104,7 @@ class Rigidbody final : public Component {
 
   PhysicsWorld* world_ = nullptr;
   int record_ = -1;  // the world's simulation record; -1 while waiting for the next step
+  int follow_ = -1;  // the world's watch on its transform
   bool registered_ = false;
   // Kept until the simulation body exists.
   glm::vec3 pendingVelocity_{0.0f};

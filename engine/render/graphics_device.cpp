@@ -128,6 +128,7 @@ struct GraphicsDevice::State {
   std::uint64_t generation = 0;
 
   void UpdateRampAtlas(const RenderFrame& frame);
+  std::vector<std::pair<std::int64_t, std::uint64_t>> rowScratch;  // this frame's ramp rows
 
   GpuMesh& MeshOf(const Mesh& m);
   GpuTexture& TextureOf(const Texture& t);
@@ -314,7 +315,8 @@ void GraphicsDevice::State::SetFrameUniforms(GpuProgram& p, const CameraPass& pa
 
 void GraphicsDevice::State::UpdateRampAtlas(const RenderFrame& frame) {
   const BuiltinResources& builtin = BuiltinResources::Get();
-  std::vector<std::pair<std::int64_t, std::uint64_t>> rows;
+  std::vector<std::pair<std::int64_t, std::uint64_t>>& rows = rowScratch;
+  rows.clear();
   for (const Texture* t : frame.ramps) {
     const Texture& r = t ? *t : *builtin.ramp;
     rows.emplace_back(r.GetInstanceID(), r.Version());

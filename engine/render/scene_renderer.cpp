@@ -96,8 +96,10 @@ const RenderFrame& SceneRenderer::BuildFrame(glm::ivec2 size) {
   frame_.target = glm::max(size, glm::ivec2(1));
   stats_ = {};
   cameraOrder_ = cameras_;
-  std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  // By depth, keeping the order of equal ones; an insertion sort needs no buffer, and there are few.
+  for (std::size_t i = 1; i < cameraOrder_.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameraOrder_[j]->Depth() < cameraOrder_[j - 1]->Depth(); --j)
+      std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
   for (const Camera* c : cameraOrder_) BuildCamera(*c, frame_.target);
   stats_.drawCalls = static_cast<int>(frame_.commands.size());
   stats_.instances = static_cast<int>(frame_.instances.size());

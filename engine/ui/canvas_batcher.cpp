@@ -67,6 +67,10 @@ void CanvasBatcher::CollectGraphics(const Canvas& canvas, std::vector<Graphic*>&
 void CanvasBatcher::Build(Canvas& canvas, UiSystem& ui, UiMesh& mesh) {
   std::vector<Item> items;
   Collect(canvas, items);
+  Build(canvas, items, ui, mesh);
+}
+
+void CanvasBatcher::Build(const Canvas& canvas, const std::vector<Item>& items, UiSystem& ui, UiMesh& mesh) {
   const float scale = canvas.ScaleFactor();
   // A glyph atlas that grows or starts over mid-build moves glyphs drawn earlier: build again.
   for (int attempt = 0; attempt < 3; ++attempt) {

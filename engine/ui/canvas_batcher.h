@@ -25,6 +25,8 @@ class CanvasBatcher {
   static void CollectGraphics(const Canvas& canvas, std::vector<Graphic*>& out);
   // Rebuilds `mesh` for the canvas (cleared first).
   static void Build(Canvas& canvas, UiSystem& ui, UiMesh& mesh);
+  // The same from the canvas's collected items.
+  static void Build(const Canvas& canvas, const std::vector<Item>& items, UiSystem& ui, UiMesh& mesh);
 };
 
 }  // namespace engine

@@ -13,7 +13,6 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_batcher.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/ui_system.h"
 
@@ -31,7 +30,15 @@ void SetSampling(GLint filter) {
 }  // namespace
 
 struct CanvasRenderer::Gpu {
-  GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+  // One canvas's mesh on the GPU.
+  struct Buffers {
+    const CanvasMeshCache::Entry* entry = nullptr;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::uint64_t version = 0;  // of the mesh uploaded
+    GLsizeiptr vertexBytes = 0, indexBytes = 0;
+  };
+  std::vector<Buffers> buffers;
+  GLuint program = 0;
   GLint projection = -1, sampler = -1;
   GLuint atlas = 0;
   std::uint64_t atlasRevision = 0;
@@ -46,12 +53,26 @@ struct CanvasRenderer::Gpu {
     program = LinkProgram(kOverlayVertexSource, kOverlayFragmentSource, "UI canvas");
     projection = glGetUniformLocation(program, "u_Projection");
     sampler = glGetUniformLocation(program, "u_Texture");
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glGenTextures(1, &atlas);
+  }
+  ~Gpu() {
+    for (auto& [key, t] : sprites) glDeleteTextures(1, &t.id);
+    for (Buffers& b : buffers) Delete(b);
+    glDeleteTextures(1, &atlas);
+    glDeleteProgram(program);
+  }
+
+  Buffers& BuffersOf(const CanvasMeshCache::Entry& entry) {
+    for (Buffers& b : buffers)
+      if (b.entry == &entry) return b;
+    Buffers& b = buffers.emplace_back();
+    b.entry = &entry;
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -61,16 +82,41 @@ struct CanvasRenderer::Gpu {
                           reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<const void*>(offsetof(UiVertex, color)));
-    glBindVertexArray(0);
-    glGenTextures(1, &atlas);
+    return b;
   }
-  ~Gpu() {
-    for (auto& [key, t] : sprites) glDeleteTextures(1, &t.id);
-    glDeleteTextures(1, &atlas);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
+  static void Delete(Buffers& b) {
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+    glDeleteVertexArrays(1, &b.vao);
+  }
+  void Forget(const CanvasMeshCache::Entry& entry) {
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+      if (buffers[i].entry != &entry) continue;
+      Delete(buffers[i]);
+      buffers[i] = buffers.back();
+      buffers.pop_back();
+      return;
+    }
+  }
+  // Sends a mesh built anew; buffers keep their storage while the mesh fits.
+  static bool Upload(Buffers& b, const UiMesh& mesh, std::uint64_t version) {
+    if (b.version == version) return false;
+    b.version = version;
+    const auto vertexBytes = static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(UiVertex));
+    const auto indexBytes = static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t));
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    if (vertexBytes > b.vertexBytes) {
+      b.vertexBytes = vertexBytes + vertexBytes / 2;
+      glBufferData(GL_ARRAY_BUFFER, b.vertexBytes, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, mesh.vertices.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    if (indexBytes > b.indexBytes) {
+      b.indexBytes = indexBytes + indexBytes / 2;
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, b.indexBytes, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, mesh.indices.data());
+    return true;
   }
 
   // Coverage in the red channel, read as white with that alpha.
@@ -130,9 +176,11 @@ CanvasRenderer& CanvasRenderer::Of(Scene& scene) {
 
 void CanvasRenderer::Render(glm::ivec2 size) {
   lastDrawCalls_ = 0;
+  lastUploads_ = 0;
   UiSystem& ui = UiSystem::Of(scene_);
-  const std::vector<Canvas*> canvases = ui.SortedCanvases();
-  if (canvases.empty()) return;
+  if (gpu_) meshes_.Sweep([this](const CanvasMeshCache::Entry& e) { gpu_->Forget(e); });
+  ui.SortedCanvases(canvases_);
+  if (canvases_.empty()) return;
   if (!gpu_) gpu_ = std::make_unique<Gpu>();
   gpu_->ForgetDeadSprites();
 
@@ -150,18 +198,16 @@ void CanvasRenderer::Render(glm::ivec2 size) {
   glUniformMatrix4fv(gpu_->projection, 1, GL_FALSE, glm::value_ptr(projection));
   glUniform1i(gpu_->sampler, 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(gpu_->vao);
 
-  for (Canvas* canvas : canvases) {
-    CanvasBatcher::Build(*canvas, ui, mesh_);
-    if (mesh_.indices.empty()) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, gpu_->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh_.vertices.size() * sizeof(UiVertex)),
-                 mesh_.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh_.indices.size() * sizeof(std::uint32_t)),
-                 mesh_.indices.data(), GL_STREAM_DRAW);
+  for (Canvas* canvas : canvases_) {
+    const CanvasMeshCache::Entry& entry = meshes_.Get(*canvas, ui);
+    const UiMesh& mesh = entry.mesh;
+    if (mesh.indices.empty()) continue;
+    Gpu::Buffers& buffers = gpu_->BuffersOf(entry);
+    glBindVertexArray(buffers.vao);
+    lastUploads_ += Gpu::Upload(buffers, mesh, entry.version);
     gpu_->UploadAtlas(ui.Atlas());
-    for (const UiDrawCommand& cmd : mesh_.commands) {
+    for (const UiDrawCommand& cmd : mesh.commands) {
       if (cmd.texture) {
         gpu_->BindSprite(cmd.texture);
       } else {

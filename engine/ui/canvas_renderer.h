@@ -2,9 +2,10 @@
 
 #include <glm/vec2.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/core/scene.h"
-#include "engine/ui/ui_mesh.h"
+#include "engine/ui/canvas_mesh_cache.h"
 
 namespace engine {
 
@@ -19,16 +20,21 @@ class CanvasRenderer final : public SceneService {
 
   static CanvasRenderer& Of(Scene& scene);
 
-  // Draws into a framebuffer of `size` pixels.
+  // Draws into a framebuffer of `size` pixels. A canvas's mesh is built and uploaded again only when
+  // something on it changed.
   void Render(glm::ivec2 size);
   int LastDrawCalls() const { return lastDrawCalls_; }
+  // Canvas meshes the last Render uploaded.
+  int LastUploads() const { return lastUploads_; }
 
  private:
   struct Gpu;
   Scene& scene_;
   std::unique_ptr<Gpu> gpu_;
-  UiMesh mesh_;
+  CanvasMeshCache meshes_;
+  std::vector<Canvas*> canvases_;
   int lastDrawCalls_ = 0;
+  int lastUploads_ = 0;
 };
 
 }  // namespace engine

@@ -177,4 +177,15 @@ void ColorPicker::PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) {
   frame(hueAt, {marker * 0.5f, bar.height * 0.5f + marker * 0.3f}, marker * 0.3f, Color(1, 1, 1, alpha));
 }
 
+bool ColorPicker::DescribeMeshInputs(MeshInputs& out) const {
+  DescribeColors(out);
+  out.Add(currentColor);
+  out.Add(hueBarHeight);
+  out.Add(gap);
+  out.Add(hue_);
+  out.Add(saturation_);
+  out.Add(value_);
+  return true;
+}
+
 }  // namespace engine

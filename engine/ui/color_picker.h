@@ -37,6 +37,7 @@ class ColorPicker final : public Graphic,
   void OnInitializePotentialDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void PopulateMesh(UiMeshBuilder& mesh, const GraphicContext& context) override;
+  bool DescribeMeshInputs(MeshInputs& out) const override;
 
   static Color FromHsv(float h, float s, float v, float a = 1);
   static void ToHsv(const Color& c, float& h, float& s, float& v);

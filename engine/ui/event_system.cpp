@@ -37,16 +37,30 @@ GameObject* FindHandlerObject(GameObject* start) {
 template <class H, class F>
 bool Execute(GameObject* go, F&& call) {
   if (!go) return false;
-  std::vector<std::pair<Ref<Component>, H*>> targets;
-  for (const auto& c : go->Components())
-    if (H* h = EnabledHandler<H>(c)) targets.emplace_back(Ref<Component>(c.get()), h);
-  for (const auto& target : targets) {
+  // Taken before any call, which may change the components; a few fit without the heap (a drag
+  // is delivered every frame a finger moves).
+  constexpr std::size_t kInline = 4;
+  std::pair<Ref<Component>, H*> few[kInline];
+  std::vector<std::pair<Ref<Component>, H*>> more;
+  std::size_t count = 0;
+  for (const auto& c : go->Components()) {
+    H* h = EnabledHandler<H>(c);
+    if (!h) continue;
+    if (count < kInline) {
+      few[count] = {Ref<Component>(c.get()), h};
+    } else {
+      more.emplace_back(Ref<Component>(c.get()), h);
+    }
+    ++count;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& target = i < kInline ? few[i] : more[i - kInline];
     if (!IsAlive(target.first)) continue;
     // Not a structured binding: older clangs cannot capture one in a lambda.
     H* h = target.second;
     GuardedCall("UI event handler", go, [&] { call(*h); });
   }
-  return !targets.empty();
+  return count > 0;
 }
 
 }  // namespace
@@ -119,7 +133,9 @@ void EventSystem::Process(const Input& input) {
   // Only when it saw the previous frame can an unknown lifted touch be a tap made within one frame.
   const bool continuous = frame == lastFrame_ + 1;
   lastFrame_ = frame;
-  const std::vector<Touch> touches = input.Touches();
+  // A copy: a handler may reach the input (through the application) and change its touches.
+  std::vector<Touch>& touches = touchScratch_;
+  touches = input.Touches();
   for (const Touch& t : touches) {
     if (resets_ != resets) return;
     auto it = pointers_.find(t.fingerId);
@@ -176,7 +192,8 @@ void EventSystem::Process(const Input& input) {
   ignored_.erase(std::remove_if(ignored_.begin(), ignored_.end(), [&](int id) { return !input.FindTouch(id); }),
                  ignored_.end());
   // Pointers the input no longer knows ended without a report.
-  std::vector<int> lost;
+  std::vector<int>& lost = lostScratch_;
+  lost.clear();
   for (const auto& [id, data] : pointers_)
     if (!input.FindTouch(id)) lost.push_back(id);
   for (int id : lost) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/input/input.h"
 #include "engine/serialize/serialize_fwd.h"
 #include "engine/ui/pointer_event_data.h"
 
@@ -55,6 +56,8 @@ class EventSystem final : public Component {
 
   std::map<int, PointerEventData> pointers_;
   std::vector<int> ignored_;  // touches that were down before this system could see them begin
+  std::vector<Touch> touchScratch_;
+  std::vector<int> lostScratch_;
   std::int64_t lastFrame_ = -2;
   Ref<GameObject> selected_;
   std::uint64_t resets_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/serialize/type_builder.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_mesh.h"
 
 namespace engine {
 
@@ -13,6 +14,11 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
 
 Color Graphic::DrawColor() const {
   return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a};
+}
+
+void Graphic::DescribeColors(MeshInputs& out) const {
+  out.Add(color);
+  out.Add(tint_);
 }
 
 Canvas* Graphic::GetCanvas() const {

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Canvas;
+class MeshInputs;
 class UiMeshBuilder;
 class UiSystem;
 
@@ -44,6 +45,14 @@ class Graphic : public Component, public IFadeable {
   // Whether a screen point hits it (active, enabled, inside its rectangle).
   virtual bool Raycast(glm::vec2 screenPoint) const;
   virtual void PopulateMesh(UiMeshBuilder& mesh, const GraphicContext& context) = 0;
+  // Adds everything PopulateMesh draws from besides the layout (which the canvas compares itself),
+  // so that a canvas keeps its mesh while nothing changes. A graphic that cannot tell (the
+  // default, false) has its canvas rebuilt every frame.
+  virtual bool DescribeMeshInputs(MeshInputs&) const { return false; }
+
+ protected:
+  // The colour and tint, which every graphic draws with.
+  void DescribeColors(MeshInputs& out) const;
 
  private:
   Color tint_ = Color::White();

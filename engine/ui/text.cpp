@@ -45,8 +45,13 @@ bool Text::SameKey(const Font* f, const Rect& rect, float scale) const {
 
 const TextLayout& Text::LayoutFor(const Font& f, const Rect& rect, float scale) {
   if (!SameKey(&f, rect, scale)) {
-    cached_ = LayoutText(f, text, SettingsOf(*this), rect, scale);
-    cacheKey_ = {text, &f, SettingsOf(*this), rect, scale};
+    LayoutText(f, text, SettingsOf(*this), rect, scale, cached_);
+    // Member by member, so that the key's string keeps its buffer.
+    cacheKey_.text = text;
+    cacheKey_.font = &f;
+    cacheKey_.settings = SettingsOf(*this);
+    cacheKey_.rect = rect;
+    cacheKey_.scale = scale;
     cacheValid_ = true;
   }
   return cached_;
@@ -109,6 +114,21 @@ void Text::PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) {
     }
   }
   emit(glm::vec2(0), 0, main);
+}
+
+bool Text::DescribeMeshInputs(MeshInputs& out) const {
+  DescribeColors(out);
+  out.Add(text);
+  out.Add(font);
+  out.Add(fontSize);
+  out.Add(lineSpacing);
+  out.Add(alignment);
+  out.Add(horizontalOverflow);
+  out.Add(verticalOverflow);
+  out.Add(effect);
+  out.Add(effectColor);
+  out.Add(effectDistance);
+  return true;
 }
 
 }  // namespace engine

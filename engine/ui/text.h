@@ -43,6 +43,7 @@ class Text final : public Graphic {
   glm::vec2 PreferredSize();
 
   void PopulateMesh(UiMeshBuilder& mesh, const GraphicContext& context) override;
+  bool DescribeMeshInputs(MeshInputs& out) const override;
 
  private:
   const TextLayout& LayoutFor(const Font& font, const Rect& rect, float scaleFactor);

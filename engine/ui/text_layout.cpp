@@ -11,12 +11,7 @@ namespace engine {
 
 namespace {
 
-struct Char {
-  char32_t cp;
-  std::size_t byte;
-  int glyph;
-  float advance;  // pixels, kerning with the previous character included
-};
+using Char = TextLayout::Work::Char;
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
@@ -56,7 +51,24 @@ std::size_t TextLayout::ByteAt(glm::vec2 p) const {
 TextLayout LayoutText(const Font& font, std::string_view text, const TextSettings& settings, const Rect& rect,
                       float scaleFactor) {
   TextLayout out;
-  if (!(settings.fontSize > 0) || !(scaleFactor > 0)) return out;
+  LayoutText(font, text, settings, rect, scaleFactor, out);
+  return out;
+}
+
+void LayoutText(const Font& font, std::string_view text, const TextSettings& settings, const Rect& rect,
+                float scaleFactor, TextLayout& out) {
+  out.glyphs.clear();
+  std::size_t lineCount = 0;
+  out.pixelSize = 0;
+  out.unitsPerPixel = 1;
+  out.ascent = out.descent = out.lineAdvance = 0;
+  out.preferredSize = glm::vec2(0);
+  struct Finish {
+    TextLayout& out;
+    std::size_t& lines;
+    ~Finish() { out.lines.resize(lines); }  // what is left of an earlier, longer layout goes
+  } finish{out, lineCount};
+  if (!(settings.fontSize > 0) || !(scaleFactor > 0)) return;
   // Clamped as a float: a huge size must not overflow the conversion.
   out.pixelSize = static_cast<int>(
       std::lround(std::clamp(settings.fontSize * scaleFactor, 1.0f, static_cast<float>(kMaxGlyphPixelSize))));
@@ -66,8 +78,8 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
   const Font::VerticalMetrics vm = font.Metrics(px);
   const float lineAdvance = vm.LineHeight() * settings.lineSpacing;
 
-  std::vector<Char> chars;
-  chars.reserve(text.size());
+  std::vector<Char>& chars = out.work.chars;
+  chars.clear();
   int previous = 0;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t at = i;
@@ -87,7 +99,12 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
   struct Range {
     std::size_t begin, end;
   };
-  std::vector<Range> ranges;
+  std::vector<std::size_t>& breaks = out.work.breaks;
+  breaks.clear();
+  auto addRange = [&breaks](std::size_t b, std::size_t e) {
+    breaks.push_back(b);
+    breaks.push_back(e);
+  };
   const float maxWidth = settings.wrap && rect.width > 0 ? rect.width * k : std::numeric_limits<float>::max();
   std::size_t begin = 0;
   float x = 0;
@@ -95,7 +112,7 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
   for (std::size_t i = 0; i < chars.size(); ++i) {
     const Char& c = chars[i];
     if (c.cp == '\n' || c.cp == '\r') {
-      ranges.push_back({begin, i});
+      addRange(begin, i);
       // "\r\n" is one break.
       if (c.cp == '\r' && i + 1 < chars.size() && chars[i + 1].cp == '\n') ++i;
       begin = i + 1;
@@ -106,10 +123,10 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
     if (!IsSpace(c.cp) && x + c.advance > maxWidth && i > begin) {
       std::size_t next;
       if (lastBreak != std::numeric_limits<std::size_t>::max() && lastBreak >= begin) {
-        ranges.push_back({begin, lastBreak + 1});
+        addRange(begin, lastBreak + 1);
         next = lastBreak + 1;
       } else {
-        ranges.push_back({begin, i});
+        addRange(begin, i);
         next = i;
       }
       begin = next;
@@ -120,10 +137,10 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
     if (IsSpace(c.cp)) lastBreak = i;
     x += c.advance;
   }
-  ranges.push_back({begin, chars.size()});
+  addRange(begin, chars.size());
 
   // Vertical placement of the block.
-  const std::size_t n = ranges.size();
+  const std::size_t n = breaks.size() / 2;
   const float blockHeight = vm.ascent - vm.descent + static_cast<float>(n - 1) * lineAdvance;
   const int row = static_cast<int>(settings.alignment) / 3;
   const int column = static_cast<int>(settings.alignment) % 3;
@@ -133,7 +150,7 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
 
   float widest = 0;
   for (std::size_t li = 0; li < n; ++li) {
-    const Range r = ranges[li];
+    const Range r{breaks[2 * li], breaks[2 * li + 1]};
     const float baseline = top - vm.ascent - static_cast<float>(li) * lineAdvance;
     if (settings.truncate && baseline + vm.descent < rect.y * k - 0.5f) break;
     std::size_t visibleEnd = r.end;
@@ -148,7 +165,10 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
     if (column == 1) left = (rect.x + rect.width * 0.5f) * k - width * 0.5f;
     if (column == 2) left = (rect.x + rect.width) * k - width;
 
-    TextLayout::Line line;
+    if (lineCount == out.lines.size()) out.lines.emplace_back();
+    TextLayout::Line& line = out.lines[lineCount++];
+    line.caretX.clear();
+    line.caretByte.clear();
     line.begin = r.begin < chars.size() ? chars[r.begin].byte : text.size();
     line.end = r.end < chars.size() ? chars[r.end].byte : text.size();
     line.baseline = baseline / k;
@@ -168,13 +188,11 @@ TextLayout LayoutText(const Font& font, std::string_view text, const TextSetting
     }
     line.caretX.push_back(pen / k);
     line.caretByte.push_back(line.end);
-    out.lines.push_back(std::move(line));
   }
   out.ascent = vm.ascent / k;
   out.descent = vm.descent / k;
   out.lineAdvance = lineAdvance / k;
   out.preferredSize = glm::vec2(widest, blockHeight) / k;
-  return out;
 }
 
 }  // namespace engine

@@ -61,9 +61,23 @@ struct TextLayout {
   glm::vec2 CaretPosition(std::size_t byte) const;
   // The character boundary nearest a point.
   std::size_t ByteAt(glm::vec2 point) const;
+
+  // LayoutText's working space, kept so that laying the text out again allocates nothing.
+  struct Work {
+    struct Char {
+      char32_t cp;
+      std::size_t byte;
+      int glyph;
+      float advance;  // pixels, kerning with the previous character included
+    };
+    std::vector<Char> chars;
+    std::vector<std::size_t> breaks;  // lines as ranges of chars: [breaks[2i], breaks[2i + 1])
+  } work;
 };
 
-// `scaleFactor` is the canvas's pixels per unit.
+// `scaleFactor` is the canvas's pixels per unit. Lays out into `out`, reusing what it holds.
+void LayoutText(const Font& font, std::string_view utf8, const TextSettings& settings, const Rect& rect,
+                float scaleFactor, TextLayout& out);
 TextLayout LayoutText(const Font& font, std::string_view utf8, const TextSettings& settings, const Rect& rect,
                       float scaleFactor);
 

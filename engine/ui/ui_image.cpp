@@ -178,4 +178,24 @@ void UiImage::PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) {
   }
 }
 
+bool UiImage::DescribeMeshInputs(MeshInputs& out) const {
+  DescribeColors(out);
+  const Sprite* s = sprite.get();
+  out.Add(s);
+  if (s) {
+    out.Add(s->rect);
+    out.Add(s->border);
+    out.Add(s->pixelsPerUnit);
+    out.Add(s->texture.get());
+  }
+  out.Add(imageType);
+  out.Add(fillMethod);
+  out.Add(fillOrigin);
+  out.Add(fillAmount);
+  out.Add(fillClockwise);
+  out.Add(fillCenter);
+  out.Add(preserveAspect);
+  return true;
+}
+
 }  // namespace engine

@@ -35,6 +35,7 @@ class UiImage final : public Graphic {
   void SetFillAmount(float amount);
 
   void PopulateMesh(UiMeshBuilder& mesh, const GraphicContext& context) override;
+  bool DescribeMeshInputs(MeshInputs& out) const override;
 };
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -37,6 +42,49 @@ struct UiMesh {
     indices.clear();
     commands.clear();
   }
+};
+
+// What a canvas's mesh was built from, as bytes, so that the next frame can tell whether anything
+// changed: each frame's description is compared with the last one as it is written, and replaces
+// it. Only plain values without padding go in (numbers, enums, vectors, colours, pointers).
+class MeshInputs {
+ public:
+  void Begin() {
+    at_ = 0;
+    same_ = true;
+  }
+  template <class T>
+  requires std::is_trivially_copyable_v<T>
+  void Add(const T& value) {
+    Put(&value, sizeof(T));  // a constant size: the comparison and copy compile to a few moves
+  }
+  void Add(std::string_view text) {
+    Add(text.size());
+    Put(text.data(), text.size());
+  }
+  void Add(const std::string& text) { Add(std::string_view(text)); }
+  // Whether what was added since Begin is what was added the time before; then that it is.
+  bool Same() const { return same_ && at_ == size_; }
+  void End() { size_ = at_; }
+
+ private:
+  __attribute__((always_inline)) void Put(const void* data, std::size_t n) {
+    if (at_ + n > bytes_.size()) Grow(at_ + n);
+    unsigned char* to = bytes_.data() + at_;
+    if (same_ && at_ + n <= size_ && std::memcmp(to, data, n) == 0) {
+      at_ += n;
+      return;
+    }
+    same_ = false;
+    std::memcpy(to, data, n);
+    at_ += n;
+  }
+  void Grow(std::size_t size) { bytes_.resize(std::max(size, bytes_.size() * 2)); }
+
+  std::vector<unsigned char> bytes_;
+  std::size_t size_ = 0;  // of the last description
+  std::size_t at_ = 0;
+  bool same_ = true;
 };
 
 std::uint32_t PackColor(const Color& c);

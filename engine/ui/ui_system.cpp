@@ -94,17 +94,23 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
 }
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
-  std::vector<std::pair<CanvasSortKey, Canvas*>> keyed;
+  std::vector<Canvas*> out;
+  SortedCanvases(out);
+  return out;
+}
+
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+  std::vector<std::pair<CanvasSortKey, Canvas*>>& keyed = sortScratch_;
+  keyed.clear();
   for (const CanvasEntry& e : canvases_) {
     Canvas* c = e.canvas.Get();
     if (!c || !c->IsActiveAndEnabled() || !c->IsSortingRoot()) continue;
     keyed.push_back({{SortingLayerIndex(c->sortingLayerName), c->sortingOrder, e.sequence}, c});
   }
+  // Keys are unique (the sequence), so any sort gives the one order.
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<Canvas*> out;
-  out.reserve(keyed.size());
+  out.clear();
   for (const auto& [key, c] : keyed) out.push_back(c);
-  return out;
 }
 
 namespace {

@@ -72,6 +72,8 @@ class UiSystem final : public SceneService {
   void AddCanvas(Canvas* canvas);
   void RemoveCanvas(Canvas* canvas);
   std::vector<Canvas*> SortedCanvases() const;
+  // The same into `out` (replaced), allocating nothing once the lists have grown.
+  void SortedCanvases(std::vector<Canvas*>& out) const;
 
   // Graphics under a screen point that take raycasts, topmost first, on canvases that receive
   // events.
@@ -104,6 +106,7 @@ class UiSystem final : public SceneService {
   std::vector<std::string> layers_{"Default"};
   mutable std::vector<std::string> unknownLayersLogged_;
   std::vector<CanvasEntry> canvases_;
+  mutable std::vector<std::pair<CanvasSortKey, Canvas*>> sortScratch_;
   std::uint64_t nextSequence_ = 1;
   std::vector<Ref<EventSystem>> eventSystems_;
   int textInputRequests_ = 0;

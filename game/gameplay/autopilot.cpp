@@ -28,12 +28,14 @@ float Dpi() {
 
 bool Collectable(const GoldBar* bar) { return bar && bar->IsHeld() && bar->GetGameObject()->ActiveInHierarchy(); }
 
-// The nearest bar of a holder that shows, and its squared distance.
-void Nearest(const IGoldHolder* holder, const glm::vec3& from, const GoldBar*& best, float& bestSqr) {
+// The nearest bar of a holder that shows, and its squared distance; `farther` scales the distances
+// of this holder's bars (the other team's base is worth a detour only when nothing else is near).
+void Nearest(const IGoldHolder* holder, const glm::vec3& from, const GoldBar*& best, float& bestSqr,
+             float farther = 1.0f) {
   if (!holder) return;
   for (const GoldBar* bar : holder->Gold()) {
     if (!Collectable(bar)) continue;
-    const float d = HorizontalDistanceSqr(bar->GetTransform()->Position(), from);
+    const float d = HorizontalDistanceSqr(bar->GetTransform()->Position(), from) * farther * farther;
     if (d < bestSqr) {
       bestSqr = d;
       best = bar;
@@ -47,6 +49,7 @@ void Autopilot::Describe(engine::TypeBuilder<Autopilot>& t) {
   t.Field("hurryHomeSeconds", &Autopilot::hurryHomeSeconds);
   t.Field("chaseRadius", &Autopilot::chaseRadius);
   t.Field("chaseMinBars", &Autopilot::chaseMinBars);
+  t.Field("raidDistanceFactor", &Autopilot::raidDistanceFactor);
 }
 
 void Autopilot::OnEnable() {
@@ -91,7 +94,7 @@ glm::vec3 Autopilot::ChooseDestination(const Player& player, const Level& level)
   for (const auto& pile : level.goldPiles) Nearest(pile.Get(), pos, best, bestSqr);
   Nearest(&level, pos, best, bestSqr);
   const TeamBase* other = home == level.playerTeamBase.Get() ? level.enemyTeamBase.Get() : level.playerTeamBase.Get();
-  Nearest(other, pos, best, bestSqr);
+  Nearest(other, pos, best, bestSqr, raidDistanceFactor);
   if (best) return best->GetTransform()->Position();
   // Nothing shows yet: wait for the piles in the middle of the field.
   return carried > 0 && home ? glm::vec3(home->StoreX(pos.x), 0, home->GetTransform()->Position().z) : glm::vec3(0.0f);

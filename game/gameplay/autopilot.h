@@ -20,10 +20,11 @@ class Player;
 class Autopilot final : public engine::Component {
  public:
   static constexpr int FingerId = 7;
-  int goHomeWithBars = 8;      // carried bars that send it home
-  float hurryHomeSeconds = 8;  // with any gold, home when the match has this little left
-  float chaseRadius = 5;       // units: enemy carriers this near are worth running into
-  int chaseMinBars = 3;        // ... when they carry at least this many
+  int goHomeWithBars = 8;        // carried bars that send it home
+  float hurryHomeSeconds = 8;    // with any gold, home when the match has this little left
+  float chaseRadius = 5;         // units: enemy carriers this near are worth running into
+  int chaseMinBars = 3;          // ... when they carry at least this many
+  float raidDistanceFactor = 2;  // bars on the other team's base count as this many times as far
 
   glm::vec3 Destination() const { return destination; }
 

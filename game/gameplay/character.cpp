@@ -29,6 +29,8 @@
 namespace game {
 
 ClassEvent<Character*, Character*> Character::OnCharactersCollision;
+ClassEvent<Character*> Character::OnGoldPickedUp;
+ClassEvent<Character*, int> Character::OnGoldStored;
 
 namespace {
 
@@ -208,11 +210,14 @@ void Character::CollectGold(GoldBar* bar) {
   VfxHandler::PlayOnce(GameConfig::Instance()->pickUpVfx, nullptr, bar->GetTransform()->Position());
   AddGold(1);
   if (holder) holder->RemoveGold(bar);
+  OnGoldPickedUp.Raise(this);
 }
 
 void Character::StoreGoldOnBase() {
-  if (TeamBase* base = teamBase.Get()) base->AddGold(collectedGoldCount, this);
+  const int stored = collectedGoldCount;
+  if (TeamBase* base = teamBase.Get()) base->AddGold(stored, this);
   RemoveAllGold();
+  if (stored > 0) OnGoldStored.Raise(this, stored);
 }
 
 void Character::OnTriggerEnter(engine::Collider& other) {

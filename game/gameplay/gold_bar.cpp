@@ -5,10 +5,12 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "game/app/content_storage.h"
-#include "game/app/object_creator.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/gold_holder.h"
+#include "game/util/object_pool.h"
+#include "game/util/object_pool_helper.h"
+#include "game/util/pool_manager.h"
 
 namespace game {
 
@@ -23,14 +25,35 @@ void GoldBar::Describe(engine::TypeBuilder<GoldBar>& t) {
 
 GoldBar* GoldBar::Create(engine::GameObject* parent, const glm::vec3& position, bool worldPosition) {
   std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CommonPrefabType::GoldBar);
-  GoldBar* bar = ObjectCreator::CreateObject<GoldBar>(tmpl.get(), parent, true, true);
+  engine::GameObject* go = ObjectPoolHelper::Clone(tmpl);
+  GoldBar* bar = go ? go->GetComponent<GoldBar>() : nullptr;
   if (!bar) return nullptr;
+  ++bar->generation_;
+  bar->holder_ = nullptr;
+  bar->owner_.Reset();
+  engine::Transform* t = go->GetTransform();
+  t->SetParent(parent ? parent->GetTransform() : nullptr, false);
+  t->SetLocalPositionAndRotation(glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+  t->SetLocalScale(glm::vec3(1.0f));
   if (worldPosition) {
-    bar->GetTransform()->SetPosition(position);
+    t->SetPosition(position);
   } else {
-    bar->GetTransform()->SetLocalPosition(position);
+    t->SetLocalPosition(position);
   }
+  if (engine::Rigidbody* body = bar->rigidbody.Get()) {
+    body->SetPosition(t->Position());
+    body->SetRotation(t->Rotation());
+    body->SetVelocity(glm::vec3(0.0f));
+    body->SetAngularVelocity(glm::vec3(0.0f));
+  }
+  if (engine::Renderer* r = bar->renderer.Get()) r->GetMaterial()->SetColor(MainColorName, bar->defaultColor);
   return bar;
+}
+
+void GoldBar::PrewarmPool(int count) {
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CommonPrefabType::GoldBar);
+  PoolManager* pools = tmpl ? PoolManager::Instance() : nullptr;
+  if (ObjectPool* pool = pools ? pools->PoolForObject(tmpl) : nullptr) pool->Prewarm(count);
 }
 
 void GoldBar::Push(const glm::vec3& direction) {
@@ -56,7 +79,9 @@ engine::Routine GoldBar::ColorChange() {
 void GoldBar::Dispose() {
   holder_ = nullptr;
   owner_.Reset();
-  engine::Scene::DestroyObject(GetGameObject());
+  if (colorChangeRoutine) StopRoutine(colorChangeRoutine);
+  colorChangeRoutine = {};
+  ObjectPoolHelper::ReturnToPool(GetGameObject());
 }
 
 void GoldBar::OnDestroy() {

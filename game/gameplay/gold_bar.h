@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 
 #include "engine/anim/animation_curve.h"
@@ -28,8 +29,11 @@ class GoldBar final : public engine::Component {
   engine::Color pushColor = engine::Color::White();
   engine::Ref<engine::Renderer> renderer;
 
-  // A new bar from the gold-bar template under `parent`, at local `position`; none without a template.
+  // A bar from the gold-bar template (its pool's when it has one) under `parent`, at `position`
+  // (world or local), at rest and nobody's yet; none without a template.
   static GoldBar* Create(engine::GameObject* parent, const glm::vec3& position, bool worldPosition);
+  // Parks `count` bars in the pool, so making bars during a match makes no new objects.
+  static void PrewarmPool(int count);
 
   IGoldHolder* Holder() const { return holder_; }
   void SetHolder(IGoldHolder* holder) { holder_ = holder; }
@@ -37,13 +41,15 @@ class GoldBar final : public engine::Component {
   void SetOwner(Character* owner) { owner_.Reset(owner); }
   // Still owned by a holder: not yet picked up or disposed of.
   bool IsHeld() const { return holder_ != nullptr && !IsDestroyPending(); }
+  // Counts the lives of this object: a bar back from its pool is another bar.
+  std::uint32_t Generation() const { return generation_; }
 
   // A velocity change away from whoever pushed it, and a colour flash (not restarted by a push
   // during one).
   void Push(const glm::vec3& direction);
   bool IsFlashing() const { return IsRoutineRunning(colorChangeRoutine); }
 
-  // Removes the bar from the scene; its holder has already let go of it.
+  // Takes the bar off the field (back to its pool); its holder has already let go of it.
   void Dispose();
 
   void OnDestroy() override;
@@ -55,6 +61,7 @@ class GoldBar final : public engine::Component {
 
   engine::RoutineHandle colorChangeRoutine;
   IGoldHolder* holder_ = nullptr;
+  std::uint32_t generation_ = 0;
   engine::Ref<Character> owner_;
 };
 

@@ -13,6 +13,14 @@ bool GoldList::Remove(GoldBar* bar) {
   return true;
 }
 
+void GoldList::DisposeAll() {
+  std::vector<GoldBar*> bars;
+  bars.swap(bars_);
+  for (GoldBar* bar : bars) bar->Dispose();
+  bars.clear();
+  bars_.swap(bars);  // the list keeps its storage
+}
+
 void GoldList::ReleaseAll() {
   for (GoldBar* bar : bars_) bar->SetHolder(nullptr);
   bars_.clear();

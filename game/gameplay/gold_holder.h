@@ -31,6 +31,8 @@ class GoldList {
   std::size_t Count() const { return bars_.size(); }
   // The holder is going away: its bars forget it.
   void ReleaseAll();
+  // Every bar back to its pool, quietly; the list is empty after.
+  void DisposeAll();
 
  private:
   std::vector<GoldBar*> bars_;

@@ -13,6 +13,8 @@ class GoldPile final : public engine::Component, public IGoldHolder {
  public:
   const std::vector<GoldBar*>& Gold() const override { return gold.Bars(); }
   void RemoveGold(GoldBar* goldBar) override;
+  // Every bar back to the pool before the level goes, so the next level reuses them.
+  void ReleaseGold() { gold.DisposeAll(); }
   void LetGo(GoldBar* goldBar) override { gold.Remove(goldBar); }
 
   void Awake() override;

@@ -31,6 +31,8 @@ ClassEvent<float> Level::OnGameRemainingTimeChange;
 ClassEvent<> Level::OnPlay;
 ClassEvent<> Level::OnStartPlaying;
 ClassEvent<> Level::OnFinish;
+ClassEvent<Character*, Character*, int> Level::OnGoldStolen;
+ClassEvent<Character*, Character*, int> Level::OnGoldScattered;
 
 namespace {
 
@@ -97,6 +99,7 @@ engine::Transform* Level::CharactersRoot() {
 // [SECTION] preparing and starting
 
 void Level::Initialize(const Palette* palette) {
+  gameRemainingTime = GameConfig::Instance()->MatchDurationInSeconds();
   const Palette& p = palette ? *palette : FallbackPalette();
   if (engine::Renderer* r = playfieldBackgroundRenderer.Get())
     r->GetMaterial()->SetColor("_MainColor", p.PlayFieldBackgroundColor());
@@ -168,11 +171,14 @@ void Level::StartMatch() {
 }
 
 engine::Routine Level::Countdown(float length, const engine::Event<float>* raise, void (Level::*onEnd)()) {
+  const bool match = raise == &OnGameRemainingTimeChange;
   float t = length;
+  if (match) gameRemainingTime = t;
   raise->Raise(t);
   while (t > std::numeric_limits<float>::denorm_min()) {
     co_await engine::NextFrame{};
     t -= GetScene()->GetTime().DeltaTime();
+    if (match) gameRemainingTime = std::max(t, 0.0f);
     raise->Raise(t);
   }
   (this->*onEnd)();
@@ -234,6 +240,7 @@ void Level::Resolve(Character* a, Character* b) {
       bar->SetHolder(this);
       gold.Add(bar);
     }
+    OnGoldScattered.Raise(a, b, n);
   } else if (nc == 1 && others[0]->IsRunnning()) {
     Character* runner = others[0];
     Character* carrier = carriers[0];
@@ -243,7 +250,16 @@ void Level::Resolve(Character* a, Character* b) {
     runner->AddStolenGold(n);
     carrier->RemoveAllGold();
     carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));
+    OnGoldStolen.Raise(runner, carrier, n);
   }
+}
+
+void Level::ReleaseGold() {
+  for (const auto& pile : goldPiles)
+    if (GoldPile* p = pile.Get()) p->ReleaseGold();
+  for (TeamBase* base : {playerTeamBase.Get(), enemyTeamBase.Get()})
+    if (base) base->ReleaseGold();
+  gold.DisposeAll();
 }
 
 void Level::RemoveGold(GoldBar* goldBar) {

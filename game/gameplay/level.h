@@ -41,6 +41,9 @@ class Level final : public engine::Component, public IGoldHolder {
   static ClassEvent<> OnPlay;
   static ClassEvent<> OnStartPlaying;
   static ClassEvent<> OnFinish;
+  // (runner, carrier, bars) after a steal; (one carrier, the other, bars on the ground) after a scatter.
+  static ClassEvent<Character*, Character*, int> OnGoldStolen;
+  static ClassEvent<Character*, Character*, int> OnGoldScattered;
 
   // Designer data.
   engine::Ref<TeamBase> playerTeamBase;
@@ -70,6 +73,8 @@ class Level final : public engine::Component, public IGoldHolder {
   Player* GetPlayer() const { return player; }
   engine::Transform* CharactersRoot();
   bool IsFinished() const { return finished; }
+  // Seconds left in the match phase; the whole match before it starts, 0 once it is over.
+  float GameRemainingTime() const { return gameRemainingTime; }
 
   ScoreList GetPlayerTeamScores() const;
   ScoreList GetEnemyTeamScores() const;
@@ -78,6 +83,8 @@ class Level final : public engine::Component, public IGoldHolder {
   const std::vector<GoldBar*>& Gold() const override { return gold.Bars(); }
   void RemoveGold(GoldBar* goldBar) override;
   void LetGo(GoldBar* goldBar) override { gold.Remove(goldBar); }
+  // Every bar of the match (piles, bases, the ground) back to the pool; the level is about to go.
+  void ReleaseGold();
 
   void Awake() override;
   void OnDestroy() override;
@@ -106,6 +113,7 @@ class Level final : public engine::Component, public IGoldHolder {
   std::vector<Character*> enemyTeamCharacters;
   GoldList gold;
   bool finished = false;
+  float gameRemainingTime = 0;
 };
 
 }  // namespace game

@@ -29,6 +29,8 @@ class TeamBase final : public engine::Component, public IGoldHolder {
 
   const std::vector<GoldBar*>& Gold() const override { return gold.Bars(); }
   void RemoveGold(GoldBar* goldBar) override;
+  // Every bar back to the pool before the level goes, so the next level reuses them.
+  void ReleaseGold() { gold.DisposeAll(); }
   void LetGo(GoldBar* goldBar) override;
   // Stores `goldCount` new bars owned by `character`, where it entered.
   void AddGold(int goldCount, Character* character);

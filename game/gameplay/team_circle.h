@@ -18,7 +18,11 @@ class TeamCircle final : public engine::Component {
   engine::Ref<engine::SpriteRenderer> circleImage;
 
   void SetCircle(bool isPlayerTeam) {
-    if (engine::SpriteRenderer* s = circleImage.Get()) s->SetSprite(isPlayerTeam ? playerTeamCircle : enemyTeamCircle);
+    engine::SpriteRenderer* s = circleImage.Get();
+    if (!s) return;
+    s->SetSprite(isPlayerTeam ? playerTeamCircle : enemyTeamCircle);
+    // The rings of one side draw together, under everything else that is see-through.
+    s->SetSortingOrder(isPlayerTeam ? -3 : -2);
   }
 
   // The ring in the side's colour.

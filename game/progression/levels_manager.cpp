@@ -18,6 +18,7 @@
 #include "game/gameplay/camera_target.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
+#include "game/gameplay/gold_bar.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/player.h"
@@ -63,6 +64,7 @@ void LevelsManager::Describe(engine::TypeBuilder<LevelsManager>& t) {
   t.Field("confettiEffect", &LevelsManager::confettiEffect);
   t.Field("selfRunStartDelay", &LevelsManager::selfRunStartDelay);
   t.Field("selfRunRestartDelay", &LevelsManager::selfRunRestartDelay);
+  t.Field("goldBarPoolSize", &LevelsManager::goldBarPoolSize);
 }
 
 // [SECTION] start-up
@@ -80,6 +82,7 @@ void LevelsManager::Initialize() {
   if (levels.empty()) engine::Log::Error("LevelsManager: no playable level in the designed order");
   LoadData();
   LoadNicknames();
+  if (configPlayable) GoldBar::PrewarmPool(goldBarPoolSize);
   if (engine::ParticleSystem* confetti = confettiEffect.Get()) {
     confetti->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
   }
@@ -309,7 +312,10 @@ void LevelsManager::Shuffle(std::vector<LevelType>& list) {
 }
 
 void LevelsManager::DestroyCurrentLevel() {
-  if (Level* level = currentLevel.Get()) engine::Scene::DestroyObject(level->GetGameObject());
+  if (Level* level = currentLevel.Get()) {
+    level->ReleaseGold();
+    engine::Scene::DestroyObject(level->GetGameObject());
+  }
   currentLevel.Reset();
   data.currentLevelIndex += 1;
   if (data.currentLevelIndex >= static_cast<int>(data.levels.size())) {

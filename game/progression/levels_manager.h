@@ -44,6 +44,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   engine::Ref<engine::ParticleSystem> confettiEffect;
   float selfRunStartDelay = 1.0f;    // s from a prepared level to its match, when no screen starts it
   float selfRunRestartDelay = 3.0f;  // s from a result to the next level, when no screen does it
+  int goldBarPoolSize = 160;         // bars made at start-up, enough for the richest level
 
   void Initialize() override;
   void OnDestroy() override;

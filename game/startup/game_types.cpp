@@ -6,6 +6,7 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
 #include "game/app/app_types.h"
+#include "game/audio/audio_types.h"
 #include "game/gameplay/ai/ai_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/persistence/persistence_types.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
   RegisterGameplayTypes();
   RegisterAiTypes();
   RegisterUiTypes();
+  RegisterAudioTypes();
   RegisterProgressionTypes();
 #ifdef INGOT_DEVELOPMENT_BUILD
   RegisterDevmenuTypes();

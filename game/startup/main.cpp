@@ -13,15 +13,17 @@
 #include "engine/app/platform_options.h"
 #include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/sdl_audio_output.h"
 #include "engine/core/enum_names.h"
-#include "engine/core/random.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
+#include "game/audio/sound_manager.h"
 #include "game/progression/match_options.h"
 #include "game/startup/frame_recorder.h"
 #include "game/startup/game_types.h"
@@ -30,22 +32,6 @@
 #ifdef INGOT_DEVELOPMENT_BUILD
 #include "game/devmenu/dev_tools.h"
 #endif
-
-namespace {
-
-// The build puts content/ next to the directory of the executable.
-std::filesystem::path ContentRoot(const std::optional<std::string>& flag) {
-  if (flag) return *flag;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = exe.parent_path().parent_path() / "content";
-    if (std::filesystem::exists(beside / "Resources", ec)) return beside;
-  }
-  return "content";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
@@ -114,7 +100,7 @@ int main(int argc, char** argv) {
   game::MatchOptions::Current().autoplay = cli.Has("autoplay");
   game::GuiAutoplay::SetOn(cli.Has("autoplay"));
   game::MatchOptions::Current().firstLevel = firstLevel;
-  engine::AssetDatabase content(ContentRoot(cli.Value("content")));
+  engine::AssetDatabase content(game::StartScene::ContentRoot(cli.Value("content")));
   engine::RegisterRenderAssetLoaders(content);
   engine::RegisterUiAssetLoaders(content);
   content.SetAsCurrent();
@@ -170,6 +156,19 @@ int main(int argc, char** argv) {
     }
     recorder->RecordSequence(*dir, static_cast<int>(cli.IntValue("record-every").value_or(4)),
                              cli.IntValue("record-from").value_or(1));
+  }
+  // Sound only where someone listens: in a window. Declared after the application, so it closes first.
+  std::unique_ptr<engine::SdlAudioOutput> audio;
+  std::unique_ptr<game::SoundManager> sounds;
+  if (drawing && std::string_view(drawing->ModeName()) == "window") {
+    std::string why;
+    audio = engine::SdlAudioOutput::Open(&why);
+    if (audio) {
+      sounds = std::make_unique<game::SoundManager>(*audio, content.StreamingAssetsPath());
+      app.OnPause += engine::Delegate<void(bool)>::Bind<&game::SoundManager::Application_OnPause>(sounds.get());
+    } else {
+      std::printf("ingot: no audio device here (%s), so the game plays without sound.\n", why.c_str());
+    }
   }
   std::fflush(stdout);
   if (!game::StartScene::Load(app.GetScene(), content)) return 1;

@@ -20,4 +20,15 @@ engine::GameObject* StartScene::Load(engine::Scene& scene, engine::AssetDatabase
   return scene.Instantiate(*tmpl->Root());
 }
 
+std::filesystem::path StartScene::ContentRoot(const std::optional<std::string>& asked) {
+  if (asked) return *asked;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = exe.parent_path().parent_path() / "content";
+    if (std::filesystem::exists(beside / "Resources", ec)) return beside;
+  }
+  return "content";
+}
+
 }  // namespace game

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 namespace engine {
 class AssetDatabase;
 class GameObject;
@@ -16,6 +20,9 @@ class StartScene {
 
   // The root object, or none (logged) when the template cannot be loaded.
   static engine::GameObject* Load(engine::Scene& scene, engine::AssetDatabase& content);
+  // The content folder: the one asked for, else the build's copy beside the running program's
+  // folder, else "content".
+  static std::filesystem::path ContentRoot(const std::optional<std::string>& asked);
 };
 
 }  // namespace game

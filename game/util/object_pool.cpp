@@ -15,13 +15,18 @@ namespace {
 
 template <class F>
 void ForCallbacks(engine::GameObject* go, bool below, F&& f) {
-  std::vector<IPoolCallback*> callbacks;
+  // One scratch list used as a stack, so a callback that pools something else nests safely and
+  // pooling allocates nothing once the list has grown.
+  static std::vector<IPoolCallback*> scratch;
+  const std::size_t first = scratch.size();
   if (below) {
-    go->GetComponentsInChildren(callbacks, false);
+    go->GetComponentsInChildren(scratch, false);
   } else {
-    go->GetComponents(callbacks);
+    go->GetComponents(scratch);
   }
-  for (IPoolCallback* c : callbacks) f(c);
+  const std::size_t end = scratch.size();
+  for (std::size_t i = first; i < end; ++i) f(scratch[i]);
+  scratch.resize(first);
 }
 
 }  // namespace
@@ -73,6 +78,15 @@ engine::GameObject* ObjectPool::PopObject() {
     if (go && !go->IsDestroyPending()) return go;
   }
   return nullptr;
+}
+
+void ObjectPool::Prewarm(int count) {
+  if (!Parent) Parent.Reset(GetGameObject());
+  while (GetObjectsCount() < count) {
+    engine::GameObject* copy = CreateNewObject();
+    if (!copy) return;
+    Push(copy);
+  }
 }
 
 int ObjectPool::GetObjectsCount() const { return static_cast<int>(stack.size()); }

@@ -35,6 +35,8 @@ class ObjectPool : public engine::Component {
   virtual engine::GameObject* Pop(const PreAction& preAction = {});
   virtual int GetObjectsCount() const;
   int GetStackLenght() const { return GetObjectsCount(); }
+  // Makes copies until `count` are parked, so later Pops make none.
+  void Prewarm(int count);
   // The top parked copy, with none of Pop's other steps.
   engine::GameObject* PopObjectForUnload();
 

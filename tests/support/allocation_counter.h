@@ -1,28 +1,17 @@
 #pragma once
 
-// Replaces the global operator new to count heap allocations of the whole test program. Include it
-// in exactly one source file of a test executable.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+// Heap allocations of the calling thread, for tests of steady frames. A test executable that uses
+// it adds tests/support/allocation_counter.cpp to its sources, which replaces operator new and,
+// outside the sanitizer builds (whose allocators must see every block), malloc, calloc and realloc
+// too, where Bullet, Detour and SDL allocate.
 namespace engine::test {
-inline std::atomic<long> allocationCount{0};
-inline long AllocationCount() { return allocationCount.load(std::memory_order_relaxed); }
-}  // namespace engine::test
 
-void* operator new(std::size_t n) {
-  engine::test::allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// The nothrow form must come from the same heap as the replaced delete (GL drivers use it).
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  engine::test::allocationCount.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+// Everything but what the GL driver allocates inside its own calls: that is the driver's business
+// (Mesa's software rasteriser bins every draw on the heap; a phone's driver does what it does).
+long AllocationCount();
+// The GL driver's own, counted apart.
+long DriverAllocationCount();
+// Whether the C allocation functions are counted in this build.
+bool CountsMalloc();
+
+}  // namespace engine::test

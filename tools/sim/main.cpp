@@ -1,5 +1,5 @@
 // ingot_sim: plays matches headless through the real game code, for balancing.
-//   ingot_sim --matches N --seed S [--level LevelK] [--jobs J] [--report FILE.json]
+//   ingot_sim --matches N --seed S [--level LevelK [--same-level]] [--jobs J] [--report FILE.json]
 // Prints a table per level and writes every match to the report. The same seed gives the same
 // report, byte for byte, with any number of jobs (timings stay in the table).
 #include <sys/wait.h>
@@ -23,20 +23,12 @@
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
 #include "game/app/level_type.h"
+#include "game/startup/start_scene.h"
 #include "tools/sim/match_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ContentRoot(const std::optional<std::string>& flag) {
-  if (flag) return *flag;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::exists(exe.parent_path().parent_path() / "content" / "Resources", ec))
-    return exe.parent_path().parent_path() / "content";
-  return "content";
-}
 
 // Each match's own seed, spread from the run's seed.
 std::uint64_t MatchSeed(std::uint64_t seed, int index) {
@@ -60,7 +52,8 @@ std::vector<game::LevelType> AllLevels() {
 }
 
 // Plays the matches of one job (every jobs-th from `job`) and writes "index cpu json" lines.
-void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLevel, const fs::path& content, FILE* out) {
+void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLevel, bool sameLevel,
+               const fs::path& content, FILE* out) {
   engine::Log::SetDevelopmentBuild(false);
   engine::Log::SetSink([](engine::LogLevel level, std::string_view message, const engine::Object*) {
     if (level == engine::LogLevel::Error)
@@ -74,7 +67,7 @@ void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLeve
   for (int i = job; i < matches; i += jobs) {
     game::MatchSetup setup;
     setup.seed = MatchSeed(seed, i);
-    setup.level = levels[static_cast<std::size_t>(firstLevel + i) % levels.size()];
+    setup.level = levels[static_cast<std::size_t>(firstLevel + (sameLevel ? 0 : i)) % levels.size()];
     const game::MatchRecord r = game::PlayMatch(setup, db, data);
     std::fprintf(out, "%d %.6f %s\n", i, r.cpuSeconds, game::ToJson(r).c_str());
     std::fflush(out);
@@ -102,6 +95,7 @@ int main(int argc, char** argv) {
   cli.AddOption("matches", "N", "how many matches (default 60)");
   cli.AddOption("seed", "S", "the run's seed; each match gets its own from it (default 1)");
   cli.AddOption("level", "LevelK", "the first level; the others follow in order (default Level1)");
+  cli.AddFlag("same-level", "every match on the first level, for balancing one level");
   cli.AddOption("jobs", "J", "matches played at once, in separate processes (default 1)");
   cli.AddOption("report", "FILE.json", "writes every match to this file");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
@@ -131,7 +125,7 @@ int main(int argc, char** argv) {
     }
     firstLevel = static_cast<int>(std::find(levels.begin(), levels.end(), *parsed) - levels.begin());
   }
-  const fs::path content = ContentRoot(cli.Value("content"));
+  const fs::path content = game::StartScene::ContentRoot(cli.Value("content"));
 
   // Every job is a process of its own: a match's state is the process's, so jobs share nothing.
   std::vector<pid_t> children;
@@ -146,7 +140,7 @@ int main(int argc, char** argv) {
       ::close(fds[0]);
       FILE* out = ::fdopen(fds[1], "w");
       PlayShare(job, static_cast<int>(jobs), static_cast<int>(matches), static_cast<std::uint64_t>(seed), firstLevel,
-                content, out);
+                cli.Has("same-level"), content, out);
       std::fclose(out);
       std::_Exit(0);
     }

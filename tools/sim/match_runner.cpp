@@ -11,6 +11,8 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/java/java_bridge.h"
+#include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/gameplay/character.h"
@@ -118,6 +120,16 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
   Observer observer(record);
   {
     engine::Application app(std::make_unique<engine::HeadlessPlatform>(setup.frameDelta));
+    // The native services as the game on a desktop has them, unless the caller brought its own.
+    std::unique_ptr<engine::PluginHost> pluginHost;
+    if (!engine::JavaBridge::Current()) {
+      engine::PluginHost::Options plugin;
+      plugin.settings.dataDirectory = dataDir;
+      plugin.settings.applicationVersion = app.Version();
+      std::string why;
+      plugin.settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why);
+      pluginHost = engine::PluginHost::Create(&app, plugin, &why);
+    }
     observer.scene = &app.GetScene();
     engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
     app.Loop().OnPhysicsStep +=

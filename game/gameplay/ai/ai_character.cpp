@@ -60,7 +60,16 @@ void AiCharacter::StartSimulation(const std::vector<GoldPile*>& piles, TeamBase*
   StartMovement();
 }
 
-GoldBar* AiCharacter::TargetGoldBar() const { return engine::IsAlive(targetGoldBar) ? targetGoldBar.Get() : nullptr; }
+GoldBar* AiCharacter::TargetGoldBar() const {
+  GoldBar* bar = targetGoldBar.Get();
+  // Picked up (and perhaps back from its pool as another bar) is gone.
+  return bar && bar->IsHeld() && bar->Generation() == targetGeneration ? bar : nullptr;
+}
+
+void AiCharacter::SetTargetGoldBar(GoldBar* bar) {
+  targetGoldBar.Reset(bar);
+  targetGeneration = bar ? bar->Generation() : 0;
+}
 
 void AiCharacter::SetCurrentState(State state) {
   if (currentState == State::GameFinish) return;
@@ -141,7 +150,7 @@ bool AiCharacter::FindNewBarTarget(bool shouldSearchForNewPiles) {
     for (GoldBar* bar : targetHolder->Gold()) {
       if (!Visible(bar)) continue;
       if (HorizontalDistanceSqr(bar->GetTransform()->Position(), pos) < radiusSqr) {
-        targetGoldBar.Reset(bar);
+        SetTargetGoldBar(bar);
         break;
       }
     }
@@ -157,8 +166,8 @@ void AiCharacter::PlanCollecting() {
   // A holder with nothing showing yet keeps the character's choice while it walks there.
   const glm::vec3 pos = GetTransform()->Position();
   auto* pile = dynamic_cast<GoldPile*>(targetHolder);
-  const bool atPile = pile && HorizontalDistanceSqr(pile->GetTransform()->Position(), pos) <
-                                  GameConfig::Instance()->GoldSearchZoneRadius() * 0.5f;
+  const float reach = GameConfig::Instance()->GoldPileRadius() + 1.0f;
+  const bool atPile = pile && HorizontalDistanceSqr(pile->GetTransform()->Position(), pos) < reach * reach;
   if (!TargetGoldBar() && targetHolder && !atPile) PickVisibleBar();
   // Only a pile with bars to come is worth walking to empty-handed; anything else is chosen anew.
   if (!TargetGoldBar() && (!pile || atPile || pile->Gold().empty())) {
@@ -188,7 +197,7 @@ void AiCharacter::PlanCollecting() {
     }
     if (nearest) {
       targetHolder = level;
-      targetGoldBar.Reset(nearest);
+      SetTargetGoldBar(nearest);
       CalculatePathToBar();
       return;
     }
@@ -214,7 +223,14 @@ void AiCharacter::PlanCollecting() {
     points.clear();
     return;
   }
-  glm::vec3 spot = pile->GetTransform()->Position();
+  // A place of its own at the pile's edge: waiting characters do not jam its middle.
+  if (waitPile != pile) {
+    waitPile = pile;
+    const float angle = engine::Random::Shared().Range(0.0f, 6.2831853f);
+    const float r = GameConfig::Instance()->GoldPileRadius() + 0.6f;
+    waitOffset = glm::vec3(std::cos(angle) * r, 0, std::sin(angle) * r);
+  }
+  glm::vec3 spot = pile->GetTransform()->Position() + waitOffset;
   spot.y = 0;
   CalculatePathTo(spot);
 }
@@ -228,7 +244,7 @@ void AiCharacter::PickVisibleBar() {
   for (GoldBar* bar : targetHolder->Gold()) {
     if (!Visible(bar)) continue;
     if (pick-- == 0) {
-      targetGoldBar.Reset(bar);
+      SetTargetGoldBar(bar);
       return;
     }
   }
@@ -379,6 +395,11 @@ void AiCharacter::FinishGame() {
 void AiCharacter::OnUpdate(float deltaTime) {
   Character::OnUpdate(deltaTime);
   if (!IsSimulating()) return;
+  // Near the end, gold on the back counts for nothing: it goes home.
+  if (currentState == State::CollectingGold && collectedGoldCount > 0 && !isDisabled) {
+    const Level* level = GetComponentInParent<Level>();
+    if (level && level->GameRemainingTime() < bankWhenSecondsLeft) SetCurrentState(State::ReturningToBase);
+  }
   const float dt = GetScene()->GetTime().FixedDeltaTime();
   const glm::vec3 pos = GetTransform()->Position();
 

@@ -29,6 +29,9 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   static constexpr float StuckSeconds = 1.0f;
   static constexpr float SidestepLength = 1.2f;  // units
 
+  // Designer data: with this little of the match left, whatever it carries goes home.
+  float bankWhenSecondsLeft = 7;
+
   std::string Nickname() const override { return nickname; }
   void AddGold(int addedGoldCount) override;
   void RemoveAllGold() override;
@@ -63,7 +66,10 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
 
   void Awake() override;
 
-  static void Describe(engine::TypeBuilder<AiCharacter>& t) { t.Base<Character>(); }
+  static void Describe(engine::TypeBuilder<AiCharacter>& t) {
+    t.Base<Character>();
+    t.Field("bankWhenSecondsLeft", &AiCharacter::bankWhenSecondsLeft);
+  }
 
  private:
   bool IsSimulating() const { return currentState == State::CollectingGold || currentState == State::ReturningToBase; }
@@ -88,6 +94,8 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   State currentState = State::None;
   IGoldHolder* targetHolder = nullptr;
   engine::Ref<GoldBar> targetGoldBar;
+  std::uint32_t targetGeneration = 0;  // the bar's life it was chosen in
+  void SetTargetGoldBar(GoldBar* bar);
   engine::NavMeshPath path;
   std::vector<glm::vec3> points;
   int currentPathPoint = 0;
@@ -98,6 +106,8 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   glm::vec3 stuckAnchor{0.0f};
   double stuckSince = 0;
   double sidestepUntil = 0;
+  const GoldPile* waitPile = nullptr;  // the pile it waits at, and where around it
+  glm::vec3 waitOffset{0.0f};
 };
 
 }  // namespace game

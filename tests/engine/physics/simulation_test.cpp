@@ -397,6 +397,39 @@ TEST_F(SimulationTest, ABodysCollidersStayAsStaticOnesWhenItGoes) {
   EXPECT_EQ(world->BodyCount(), 1);
 }
 
+// The world looks only at what changed between steps; changes reach it however they are made: a
+// static collider moved with its parent, a body under a moving parent, a layer changed on a
+// sleeping body's object.
+TEST_F(SimulationTest, ChangesReachTheWorldHoweverTheyAreMade) {
+  Floor();
+  GameObject* shelfParent = scene.CreateGameObject("Shelves");
+  GameObject* shelf = Box("Shelf", {0, 1, 0}, {1, 0.2f, 1});
+  shelf->GetTransform()->SetParent(shelfParent->GetTransform());
+  Rigidbody* onShelf = Bar("OnShelf", {0, 1.2f, 0});
+  GameObject* carrier = scene.CreateGameObject("Carrier");
+  carrier->GetTransform()->SetPosition({5, 0, 0});
+  Rigidbody* carried = Bar("Carried", {5, 0.1f, 0});
+  carried->GetTransform()->SetParent(carrier->GetTransform());
+  Rigidbody* layered = Bar("Layered", {-5, 0.1f, 0});
+  Steps(150);
+  ASSERT_TRUE(onShelf->IsSleeping());
+  ASSERT_TRUE(carried->IsSleeping());
+  ASSERT_TRUE(layered->IsSleeping());
+
+  shelfParent->GetTransform()->SetPosition({3, 0, 3});  // the shelf goes from under the bar
+  carrier->GetTransform()->SetPosition({5, 0, 4});      // the body is carried along
+  world->IgnoreLayerCollision(0, 5);
+  layered->GetGameObject()->SetLayer(5);  // and this one, woken, drops through the floor
+  layered->WakeUp();
+  Steps(60);
+  EXPECT_NEAR(onShelf->GetTransform()->Position().y, 0.1f, 0.02f) << "fell to the floor";
+  EXPECT_NEAR(carried->Position().z, 4.0f, 0.02f);
+  EXPECT_LT(layered->Position().y, -1.0f);
+  RaycastHit hit;
+  ASSERT_TRUE(world->Raycast({3, 5, 3}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.collider->GetGameObject(), shelf);
+}
+
 TEST_F(SimulationTest, RaycastFindsTheNearestColliderOfTheMask) {
   Floor()->SetLayer(3);
   GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas_batcher.h"
+#include "engine/ui/canvas_mesh_cache.h"
 #include "engine/ui/font.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/glyph_atlas.h"
@@ -122,6 +124,91 @@ TEST_F(CanvasMeshTest, ColoursCarryTintAndAlphaAndPlainFillsBatchWithText) {
   image->SetEnabled(false);
   Build();
   EXPECT_TRUE(mesh.vertices.empty());
+}
+
+// A graphic that cannot tell what it draws from: its canvas is built every frame.
+class Opaque final : public Graphic {
+ public:
+  void PopulateMesh(UiMeshBuilder& mb, const GraphicContext& ctx) override {
+    mb.AddRect(ctx.layout.rect.Min(), ctx.layout.rect.Max(), glm::vec2(0), glm::vec2(0), DrawColor());
+  }
+};
+
+// A canvas keeps its mesh while nothing on it changes; each kind of change rebuilds it once, and
+// the kept mesh is the one a fresh build makes.
+TEST_F(CanvasMeshTest, ACanvasKeepsItsMeshUntilSomethingOnItChanges) {
+  auto sprite = std::make_shared<Sprite>("Badge");
+  UiImage* image = Box("Panel", {540, 960}, {400, 200});
+  Text* text = Element("Label", {540, 960}, {400, 100})->AddComponent<Text>();
+  text->text = "Gold 1";
+  text->effect = TextEffect::Outline;
+  GameObject* group = Element("Group", {200, 300}, {100, 100});
+  Box("Inside", {50, 50}, {20, 20}, group);
+  CanvasMeshCache cache;
+  auto version = [&] { return cache.Get(*canvas, ui).version; };
+  const std::uint64_t first = version();
+  EXPECT_EQ(version(), first);
+  EXPECT_EQ(version(), first);
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"text", [&] { text->SetText("Gold 2"); }},
+      {"font size", [&] { text->fontSize = 52; }},
+      {"text effect", [&] { text->effect = TextEffect::Shadow; }},
+      {"colour", [&] { image->color = Color(1, 0, 0, 1); }},
+      {"fade", [&] { text->SetAlpha(0.5f); }},
+      {"tint", [&] { image->SetTint(Color(0.5f, 0.5f, 0.5f, 1)); }},
+      {"fill",
+       [&] {
+         image->imageType = ImageType::Filled;
+         image->SetFillAmount(0.3f);
+       }},
+      {"sprite", [&] { image->sprite = sprite; }},
+      {"sprite rectangle", [&] { sprite->rect = Rect(0, 0, 8, 8); }},
+      {"layout", [&] { image->GetRectTransform()->anchoredPosition += glm::vec2(10, 0); }},
+      {"parent layout",
+       [&] {
+         group->GetComponent<RectTransform>()->anchoredPosition = {210, 300};
+       }},
+      {"screen",
+       [&] {
+         ui.SetScreen({720, 1280, 320, std::nullopt});
+       }},
+      {"graphic off", [&] { image->SetEnabled(false); }},
+      {"object off", [&] { text->GetGameObject()->SetActive(false); }},
+      {"object on", [&] { text->GetGameObject()->SetActive(true); }},
+      {"new graphic",
+       [&] {
+         Box("Badge", {100, 100}, {50, 50});
+       }},
+  };
+  std::uint64_t last = first;
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    const std::uint64_t now = version();
+    EXPECT_NE(now, last) << "rebuilt";
+    EXPECT_EQ(version(), now) << "and kept from then on";
+    last = now;
+    const UiMesh& kept = cache.Get(*canvas, ui).mesh;
+    UiMesh fresh;
+    CanvasBatcher::Build(*canvas, ui, fresh);
+    ASSERT_EQ(kept.vertices.size(), fresh.vertices.size());
+    for (std::size_t i = 0; i < fresh.vertices.size(); ++i) {
+      EXPECT_EQ(kept.vertices[i].position, fresh.vertices[i].position);
+      EXPECT_EQ(kept.vertices[i].color, fresh.vertices[i].color);
+    }
+  }
+
+  Element("Mystery", {300, 300}, {50, 50})->AddComponent<Opaque>();
+  const std::uint64_t now = version();
+  EXPECT_NE(version(), now) << "a graphic that cannot tell has its canvas built every frame";
+  // A canvas that goes is forgotten.
+  scene.Destroy(canvasObject);
+  scene.FlushDestroyed();
+  int forgotten = 0;
+  cache.Sweep([&](const CanvasMeshCache::Entry&) { ++forgotten; });
+  EXPECT_EQ(forgotten, 1);
+  EXPECT_EQ(cache.Size(), 0u);
 }
 
 TEST_F(CanvasMeshTest, SlicedImagesKeepTheirBordersAndSpritesBreakTheBatch) {

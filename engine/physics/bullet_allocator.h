@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+
+// Bullet's heap. Bullet frees and allocates broadphase nodes whenever a body wakes or falls asleep,
+// so a running match would allocate every few steps; this keeps freed small blocks for reuse, and a
+// steady match allocates nothing. Bullet's allocator is process-wide by Bullet's design: the first
+// physics world installs this one, before it makes anything of Bullet's. Sanitizer builds keep
+// Bullet's own, so that their checks see every block.
+void InstallBulletAllocator();
+
+}  // namespace engine

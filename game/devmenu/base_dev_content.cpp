@@ -8,13 +8,11 @@ ClassEvent<bool> BaseDevContent::OnChangeDebugButtonVisibility;
 
 BaseDevContent::BaseDevContent() {
   AddTumblerWidget("UA button", true, engine::Delegate<void(bool)>(this, &BaseDevContent::ChangeUaButtonVisibility));
-  DevCanvas::OnDevContentEnable +=
-      engine::Delegate<void(bool)>(this, &BaseDevContent::DevCanvas_OnDevContentEnable);
+  DevCanvas::OnDevContentEnable += engine::Delegate<void(bool)>(this, &BaseDevContent::DevCanvas_OnDevContentEnable);
 }
 
 BaseDevContent::~BaseDevContent() {
-  DevCanvas::OnDevContentEnable -=
-      engine::Delegate<void(bool)>(this, &BaseDevContent::DevCanvas_OnDevContentEnable);
+  DevCanvas::OnDevContentEnable -= engine::Delegate<void(bool)>(this, &BaseDevContent::DevCanvas_OnDevContentEnable);
 }
 
 void BaseDevContent::ChangeUaButtonVisibility(bool isVisible) { OnChangeDebugButtonVisibility.Raise(isVisible); }
@@ -45,14 +43,12 @@ BaseDevContent& BaseDevContent::AddInputIntWidget(const std::string& label, engi
   return Add(std::make_shared<InputIntWidget>(label, std::move(setValue)));
 }
 
-BaseDevContent& BaseDevContent::AddInputFloatWidget(const std::string& label,
-                                                    engine::Delegate<void(float)> setValue) {
+BaseDevContent& BaseDevContent::AddInputFloatWidget(const std::string& label, engine::Delegate<void(float)> setValue) {
   return Add(std::make_shared<InputFloatWidget>(label, std::move(setValue)));
 }
 
 BaseDevContent& BaseDevContent::AddSwitchWidget(const std::string& label, const std::vector<std::string>& items,
-                                                int currentIndex,
-                                                engine::Delegate<void(const std::string&)> onChange) {
+                                                int currentIndex, engine::Delegate<void(const std::string&)> onChange) {
   return Add(std::make_shared<SwitchWidget>(label, items, currentIndex, std::move(onChange)));
 }
 

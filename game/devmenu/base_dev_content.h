@@ -34,7 +34,8 @@ class BaseDevContent : public IDevMenuRowBuilder {
                                   engine::Delegate<void()> onClick) override;
   BaseDevContent& AddColorWidget(const std::string& label, const engine::Color& currentColor,
                                  engine::Delegate<void(const engine::Color&)> onChange) override;
-  BaseDevContent& AddInputWidget(const std::string& label, engine::Delegate<void(const std::string&)> setValue) override;
+  BaseDevContent& AddInputWidget(const std::string& label,
+                                 engine::Delegate<void(const std::string&)> setValue) override;
   BaseDevContent& AddInputIntWidget(const std::string& label, engine::Delegate<void(int)> setValue) override;
   BaseDevContent& AddInputFloatWidget(const std::string& label, engine::Delegate<void(float)> setValue) override;
   BaseDevContent& AddSwitchWidget(const std::string& label, const std::vector<std::string>& items, int currentIndex,

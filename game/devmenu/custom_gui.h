@@ -30,8 +30,8 @@ class CustomGUI final : public SingletonComponent<CustomGUI> {
 
   // Designer data.
   bool shouldStopTouches = false;
-  int clicksCount = 5;          // at least 1
-  float secondsForClicks = 2;   // real seconds
+  int clicksCount = 5;                                  // at least 1
+  float secondsForClicks = 2;                           // real seconds
   glm::vec2 clicksRectMinRelativePosition{0.0f, 0.9f};  // fractions of the screen, origin bottom-left
   glm::vec2 clicksRectMaxRelativePosition{0.2f, 1.0f};
 

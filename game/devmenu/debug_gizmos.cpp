@@ -25,9 +25,9 @@ namespace {
 
 constexpr ImU32 kSolid = IM_COL32(90, 240, 120, 210);
 constexpr ImU32 kTrigger = IM_COL32(255, 190, 60, 230);
-constexpr ImU32 kNavFill = IM_COL32(60, 150, 255, 48);
+constexpr ImU32 kNavFill = IM_COL32(60, 140, 255, 64);
 constexpr ImU32 kNavEdge = IM_COL32(120, 190, 255, 90);
-constexpr ImU32 kNavBorder = IM_COL32(150, 210, 255, 220);
+constexpr ImU32 kNavBorder = IM_COL32(70, 150, 255, 255);
 constexpr ImU32 kPlayerTeam = IM_COL32(90, 160, 255, 255);
 constexpr ImU32 kEnemyTeam = IM_COL32(255, 100, 110, 255);
 constexpr int kRingSegments = 20;
@@ -93,7 +93,7 @@ void DebugGizmos::NavMesh(const engine::NavMeshSurface& surface) {
   for (std::size_t i = 0; i + 1 < debug.edges.size(); i += 2)
     Line(debug.edges[i] + lift, debug.edges[i + 1] + lift, kNavEdge, 1.0f);
   for (std::size_t i = 0; i + 1 < debug.boundaries.size(); i += 2)
-    Line(debug.boundaries[i] + lift, debug.boundaries[i + 1] + lift, kNavBorder, 2.0f);
+    Line(debug.boundaries[i] + lift, debug.boundaries[i + 1] + lift, kNavBorder, 2.5f);
 }
 
 int DebugGizmos::Colliders(const engine::Scene& scene) {
@@ -123,7 +123,8 @@ int DebugGizmos::Colliders(const engine::Scene& scene) {
         // Corners that differ in one bit share an edge.
         for (int i = 0; i < 8; ++i)
           for (int bit : {1, 2, 4})
-            if (!(i & bit)) Line(corners[static_cast<std::size_t>(i)], corners[static_cast<std::size_t>(i | bit)], color, thickness);
+            if (!(i & bit))
+              Line(corners[static_cast<std::size_t>(i)], corners[static_cast<std::size_t>(i | bit)], color, thickness);
         break;
       }
       case engine::ColliderGeometry::Kind::Sphere:
@@ -171,7 +172,8 @@ void DebugGizmos::AiPaths(const Level& level) {
       std::snprintf(text, sizeof text, "%s %d", StateWord(ai->CurrentState()), ai->CollectedGoldCount());
       const ImVec2 size = ImGui::CalcTextSize(text);
       const ImVec2 at(x - size.x * 0.5f, y + size.y * 0.4f);
-      draw_.AddRectFilled({at.x - 4, at.y - 1}, {at.x + size.x + 4, at.y + size.y + 1}, IM_COL32(10, 14, 26, 170), 4.0f);
+      draw_.AddRectFilled({at.x - 4, at.y - 1}, {at.x + size.x + 4, at.y + size.y + 1}, IM_COL32(10, 14, 26, 170),
+                          4.0f);
       draw_.AddText(at, color, text);
     }
   }

@@ -34,11 +34,13 @@ void DevMenu::Describe(engine::TypeBuilder<DevMenu>& t) {
 }
 
 void DevMenu::Awake() {
-  if (engine::Button* b = buttonClose.Get()) b->OnClick += engine::Delegate<void()>(this, &DevMenu::ButtonClose_OnClick);
+  if (engine::Button* b = buttonClose.Get())
+    b->OnClick += engine::Delegate<void()>(this, &DevMenu::ButtonClose_OnClick);
 }
 
 void DevMenu::OnDestroy() {
-  if (engine::Button* b = buttonClose.Get()) b->OnClick -= engine::Delegate<void()>(this, &DevMenu::ButtonClose_OnClick);
+  if (engine::Button* b = buttonClose.Get())
+    b->OnClick -= engine::Delegate<void()>(this, &DevMenu::ButtonClose_OnClick);
 }
 
 void DevMenu::ButtonClose_OnClick() { OnClose.Raise(); }
@@ -106,8 +108,9 @@ UISeparatorWidget* DevMenu::AddSeparator(const SeparatorWidget& widget) {
 
 UISliderWidget* DevMenu::AddSlider(const SliderWidget& widget) {
   UISliderWidget* row = CreateRow<UISliderWidget>(sliderWidgetPrefab, "sliderWidgetPrefab");
-  if (row) row->Init(widget.Label, widget.Value, widget.MinValue, widget.MaxValue, widget.OnChange, widget.Step,
-                     widget.Current);
+  if (row)
+    row->Init(widget.Label, widget.Value, widget.MinValue, widget.MaxValue, widget.OnChange, widget.Step,
+              widget.Current);
   return row;
 }
 

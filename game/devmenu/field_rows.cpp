@@ -1,9 +1,8 @@
 #include "game/devmenu/field_rows.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
@@ -115,15 +114,14 @@ int FieldRows::Append(BaseDevContent& content, const engine::TypeInfo& type, Tar
             }
             break;
           }
-          auto slider = std::make_shared<SliderWidget>(
-              name, value->get<float>(), static_cast<float>(range->min), static_cast<float>(range->max),
-              [tuned, whole](float v) {
-                if (whole) {
-                  tuned->Write(static_cast<long long>(std::lround(v)));
-                } else {
-                  tuned->Write(v);
-                }
-              });
+          auto slider = std::make_shared<SliderWidget>(name, value->get<float>(), static_cast<float>(range->min),
+                                                       static_cast<float>(range->max), [tuned, whole](float v) {
+                                                         if (whole) {
+                                                           tuned->Write(static_cast<long long>(std::lround(v)));
+                                                         } else {
+                                                           tuned->Write(v);
+                                                         }
+                                                       });
           slider->Step = static_cast<float>(whole ? std::max(1.0, std::round(range->step)) : range->step);
           slider->Current = [tuned] { return tuned->ReadNumber(); };
           content.Add(std::move(slider));

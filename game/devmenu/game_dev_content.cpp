@@ -71,7 +71,8 @@ void GameDevContent::OnUnlockAll() {
 void GameDevContent::OnChangeUIUX(bool isActive) {
   const GuiManager* gui = GuiManager::InstanceIfExist();
   if (!gui) return;
-  for (engine::Component* part : std::initializer_list<engine::Component*>{gui->InGame(), gui->Screens(), gui->Popups()})
+  for (engine::Component* part :
+       std::initializer_list<engine::Component*>{gui->InGame(), gui->Screens(), gui->Popups()})
     if (part) part->GetGameObject()->SetActive(isActive);
 }
 

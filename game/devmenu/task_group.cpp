@@ -36,7 +36,8 @@ std::vector<TaskGroup> TaskGroup::Of(const Scheduler& scheduler) {
       it->paused = it->paused && task->Paused;
     }
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const TaskGroup& a, const TaskGroup& b) { return a.next < b.next; });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const TaskGroup& a, const TaskGroup& b) { return a.next < b.next; });
   return groups;
 }
 

@@ -23,8 +23,7 @@ std::string UISliderWidget::Format(float value, float step) {
   if (step > 0) {
     decimals = 0;
     // The decimals of the step itself: 0.05 has two, 5 none.
-    for (double s = step; decimals < 4 && std::abs(s - std::round(s)) > 1e-6 * std::max(1.0, std::abs(s));
-         s *= 10)
+    for (double s = step; decimals < 4 && std::abs(s - std::round(s)) > 1e-6 * std::max(1.0, std::abs(s)); s *= 10)
       ++decimals;
   }
   std::string text = fmt::format("{:.{}f}", value, decimals);

@@ -99,7 +99,7 @@ class SliderWidget final : public Widget {
   float MinValue;
   float MaxValue;
   engine::Delegate<void(float)> OnChange;
-  float Step = 0;                    // 0: any value
+  float Step = 0;                     // 0: any value
   engine::Delegate<float()> Current;  // none: the row trusts its own value
 };
 

@@ -21,11 +21,11 @@ class WidgetsList final : public engine::Component,
                           public engine::IEndDragHandler {
  public:
   // Designer data, canvas units.
-  float spacing = 16;         // between rows
-  float padding = 16;         // above the first row and below the last
-  float overflowTop = 0;      // how far a row may reach above the list and still show
-  float overflowBottom = 0;   // and below it
-  float wheelStep = 140;      // per notch of the mouse wheel
+  float spacing = 16;        // between rows
+  float padding = 16;        // above the first row and below the last
+  float overflowTop = 0;     // how far a row may reach above the list and still show
+  float overflowBottom = 0;  // and below it
+  float wheelStep = 140;     // per notch of the mouse wheel
 
   // Places and shows or hides the rows now (LateUpdate does it every frame).
   void Relayout();

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
 #ifdef INGOT_DEVELOPMENT_BUILD
   cli.AddOption("dev-tools", "MODE",
                 "the developer tools: button (the floating button; F1 opens the menu, the right mouse button "
-                "switches the debug drawing), menu (the menu opens at its game settings when the first match is under way), draw (the "
+                "switches the debug drawing), menu (the menu opens at its game settings when the first match is under "
+                "way), draw (the "
                 "debug drawing on), off (none, as players see the game); default button");
 #endif
   if (!cli.Parse(argc, argv)) {

@@ -38,8 +38,7 @@ void DevMenuRows::Add(const std::string& title, Section rows) {
 }
 
 void DevMenuRows::Remove(const std::string& title) {
-  if (std::erase_if(Sections().Get(), [&](const DevMenuSection& s) { return s.title == title; }) > 0)
-    Changed().Raise();
+  if (std::erase_if(Sections().Get(), [&](const DevMenuSection& s) { return s.title == title; }) > 0) Changed().Raise();
 }
 
 void DevMenuRows::BuildInto(IDevMenuRowBuilder& builder) {

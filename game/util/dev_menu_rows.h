@@ -23,8 +23,7 @@ class IDevMenuRowBuilder {
   virtual IDevMenuRowBuilder& AddInputWidget(const std::string& label,
                                              engine::Delegate<void(const std::string&)> setValue) = 0;
   virtual IDevMenuRowBuilder& AddInputIntWidget(const std::string& label, engine::Delegate<void(int)> setValue) = 0;
-  virtual IDevMenuRowBuilder& AddInputFloatWidget(const std::string& label,
-                                                  engine::Delegate<void(float)> setValue) = 0;
+  virtual IDevMenuRowBuilder& AddInputFloatWidget(const std::string& label, engine::Delegate<void(float)> setValue) = 0;
   virtual IDevMenuRowBuilder& AddSwitchWidget(const std::string& label, const std::vector<std::string>& items,
                                               int currentIndex,
                                               engine::Delegate<void(const std::string&)> onChange) = 0;

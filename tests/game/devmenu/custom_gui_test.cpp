@@ -85,8 +85,8 @@ TEST_F(CustomGuiTest, TapsSpreadOverThreeSecondsOrOutsideTheAreaDoNotCount) {
   for (int i = 0; i < 10; ++i) Click(kOutside, 0.1);
   EXPECT_FALSE(CustomGUI::NeedShowDebugGui());
   // The area's edges count.
-  for (const glm::vec2 edge : {glm::vec2(0, 1728), glm::vec2(216, 1920), glm::vec2(216, 1728), glm::vec2(0, 1920),
-                               glm::vec2(100, 1800)})
+  for (const glm::vec2 edge :
+       {glm::vec2(0, 1728), glm::vec2(216, 1920), glm::vec2(216, 1728), glm::vec2(0, 1920), glm::vec2(100, 1800)})
     Click(edge, 0.1);
   EXPECT_TRUE(CustomGUI::NeedShowDebugGui());
 }

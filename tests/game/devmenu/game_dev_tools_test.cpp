@@ -153,9 +153,8 @@ TEST_F(GameDevToolsTest, TheStandardRowsActOnTheGameAndOtherPartsAddTheirOwn) {
 
   // A section added while the panel is open shows at once, after the game's rows.
   int opened = 0;
-  DevMenuRows::Add("Games service", [&](IDevMenuRowBuilder& rows) {
-    rows.AddButtonWidget("Achievements", "SHOW", [&] { ++opened; });
-  });
+  DevMenuRows::Add("Games service",
+                   [&](IDevMenuRowBuilder& rows) { rows.AddButtonWidget("Achievements", "SHOW", [&] { ++opened; }); });
   Frames(1);
   const auto labels = test::RowLabels(*panel);
   ASSERT_GE(labels.size(), 2u);

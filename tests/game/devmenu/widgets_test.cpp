@@ -31,10 +31,20 @@ TEST(InputWidgetTest, WholeNumbersTakeBlanksAndASignAndNothingElse) {
     const char* text;
     std::optional<int> parsed;
   };
-  const Case cases[] = {{"42", 42},          {"  42 \t", 42},     {"+7", 7},         {"-3", -3},
-                        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-                        {"2147483648", {}},  {"12a", {}},         {"1.5", {}},       {"", {}},
-                        {"  ", {}},          {"+-1", {}},         {"0x1A", {}},      {"1 000", {}},
+  const Case cases[] = {{"42", 42},
+                        {"  42 \t", 42},
+                        {"+7", 7},
+                        {"-3", -3},
+                        {"2147483647", 2147483647},
+                        {"-2147483648", -2147483647 - 1},
+                        {"2147483648", {}},
+                        {"12a", {}},
+                        {"1.5", {}},
+                        {"", {}},
+                        {"  ", {}},
+                        {"+-1", {}},
+                        {"0x1A", {}},
+                        {"1 000", {}},
                         {"+", {}}};
   for (const Case& c : cases) EXPECT_EQ(InputIntWidget::Parse(c.text), c.parsed) << '"' << c.text << '"';
 }
@@ -44,9 +54,9 @@ TEST(InputWidgetTest, DecimalsReadTheSameEverywhereWithoutThousandsSeparators) {
     const char* text;
     std::optional<float> parsed;
   };
-  const Case cases[] = {{"1.5", 1.5f},  {" -0.25 ", -0.25f}, {"+2", 2.0f},   {"1.5e2", 150.0f}, {".5", 0.5f},
-                        {"1,5", {}},    {"1,000.5", {}},    {"1.5.2", {}},  {"inf", {}},       {"nan", {}},
-                        {"1e39", {}},   {"", {}},           {"abc", {}},    {"3f", {}}};
+  const Case cases[] = {
+      {"1.5", 1.5f}, {" -0.25 ", -0.25f}, {"+2", 2.0f}, {"1.5e2", 150.0f}, {".5", 0.5f}, {"1,5", {}}, {"1,000.5", {}},
+      {"1.5.2", {}}, {"inf", {}},         {"nan", {}},  {"1e39", {}},      {"", {}},     {"abc", {}}, {"3f", {}}};
   for (const Case& c : cases) EXPECT_EQ(InputFloatWidget::Parse(c.text), c.parsed) << '"' << c.text << '"';
 }
 
@@ -178,8 +188,13 @@ TEST_F(WidgetRowTest, ASliderWithAStepMovesInStepsAndShowsWhatItsTargetHolds) {
   float held = 3;
   auto* row = MakeRow<UISliderWidget>("DevMenu/SliderWidget");
   // The target refuses values above 10 and keeps what it had.
-  row->Init("count", 3.0f, 0.0f, 60.0f, [&](float v) { reported.push_back(v); if (v <= 10) held = v; }, 1.0f,
-            [&] { return held; });
+  row->Init(
+      "count", 3.0f, 0.0f, 60.0f,
+      [&](float v) {
+        reported.push_back(v);
+        if (v <= 10) held = v;
+      },
+      1.0f, [&] { return held; });
   EXPECT_EQ(row->sliderValue->GetText(), "3");
   EXPECT_EQ(row->maxValue->GetText(), "60");
   row->slider->SetValue(4.4f);
@@ -197,8 +212,8 @@ TEST_F(WidgetRowTest, ASliderWithAStepMovesInStepsAndShowsWhatItsTargetHolds) {
     float value, step;
     const char* text;
   };
-  const Case cases[] = {{2, 0, "2.0"},          {0.05f, 0, "0.1"},     {-0.04f, 0, "0.0"}, {0.9f, 0.05f, "0.90"},
-                        {5000, 50, "5000"},     {1.3f, 0.5f, "1.3"},  {3, 0.001f, "3.000"}};
+  const Case cases[] = {{2, 0, "2.0"},      {0.05f, 0, "0.1"},   {-0.04f, 0, "0.0"},  {0.9f, 0.05f, "0.90"},
+                        {5000, 50, "5000"}, {1.3f, 0.5f, "1.3"}, {3, 0.001f, "3.000"}};
   for (const Case& c : cases) EXPECT_EQ(UISliderWidget::Format(c.value, c.step), c.text) << c.value << " " << c.step;
 }
 

@@ -7,7 +7,7 @@ namespace game {
 ClassEvent<bool> BaseDevContent::OnChangeDebugButtonVisibility;
 
 BaseDevContent::BaseDevContent() {
-  AddTumblerWidget("UA button", true, engine::Delegate<void(bool)>(this, &BaseDevContent::ChangeUaButtonVisibility));
+  AddTumblerWidget(UaButtonLabel, true, engine::Delegate<void(bool)>(this, &BaseDevContent::ChangeUaButtonVisibility));
   DevCanvas::OnDevContentEnable += engine::Delegate<void(bool)>(this, &BaseDevContent::DevCanvas_OnDevContentEnable);
 }
 

@@ -16,6 +16,7 @@ namespace game {
 // into it.
 class BaseDevContent : public IDevMenuRowBuilder {
  public:
+  static constexpr const char* UaButtonLabel = "UA button";
   static ClassEvent<bool> OnChangeDebugButtonVisibility;
 
   BaseDevContent();

@@ -15,6 +15,7 @@
 #include "game/devmenu/dev_menu.h"
 #include "game/devmenu/dev_menu_manager.h"
 #include "game/devmenu/game_dev_content.h"
+#include "game/devmenu/optional_dev_content.h"
 #include "game/gameplay/level.h"
 #include "game/util/custom_debug.h"
 #include "game/util/dev_menu_rows.h"
@@ -68,7 +69,7 @@ void DevTools::Level_OnStartPlaying() {
   DevCanvas* canvas = DevCanvas::Prefab().Instance();
   if (!canvas) return;
   canvas->ChangeDevMenuVisibility(true);
-  if (DevMenu* panel = canvas->DevMenu()) panel->ScrollToSeparator(GameSettings);
+  if (DevMenu* panel = canvas->DevMenu()) panel->ScrollToSeparator(OptionalDevContent::GameSettingsLabel);
 }
 
 void DevTools::RebuildMenu() { DevMenuManager::Initialize(std::make_shared<GameDevContent>()); }

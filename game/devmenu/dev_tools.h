@@ -16,7 +16,6 @@ namespace game {
 class DevTools final : public engine::Component {
  public:
   static constexpr const char* PrefabPath = "DevTools";
-  static constexpr const char* GameSettings = "Game settings";
 
   struct Options {
     bool enabled = false;       // the game's start-up asks for them

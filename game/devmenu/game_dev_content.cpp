@@ -10,6 +10,8 @@
 #include "game/app/content_storage.h"
 #include "game/app/game_manager.h"
 #include "game/app/palette_type.h"
+#include "game/devmenu/dev_canvas.h"
+#include "game/devmenu/draggable_button.h"
 #include "game/devmenu/field_rows.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
@@ -57,6 +59,16 @@ GameDevContent::GameDevContent() : OptionalDevContent(PaletteNames(), CurrentPal
         return errors.empty() ? std::string() : errors.front().field + " " + errors.front().message;
       });
   DevMenuRows::BuildInto(*this);
+  // The menu is built again each time it opens: the switches show how things are now.
+  const DevCanvas* canvas = DevCanvas::Prefab().Instance();
+  const DraggableButton* button = canvas ? canvas->ButtonDevMenu() : nullptr;
+  const GuiManager* gui = GuiManager::InstanceIfExist();
+  const bool interfaceShown = !gui || !gui->Screens() || gui->Screens()->GetGameObject()->ActiveSelf();
+  for (const auto& widget : Widgets()) {
+    auto* tumbler = dynamic_cast<TumblerWidget*>(widget.get());
+    if (tumbler && tumbler->Label == UaButtonLabel) tumbler->IsOn = !button || button->IsImageShown();
+    if (tumbler && tumbler->Label == UiUxLabel) tumbler->IsOn = interfaceShown;
+  }
 }
 
 Level* GameDevContent::CurrentLevel() {

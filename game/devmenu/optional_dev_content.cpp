@@ -5,12 +5,12 @@ namespace game {
 OptionalDevContent::OptionalDevContent(std::vector<std::string> backgroundNames, int index, engine::Color color)
     : backgrounds(std::move(backgroundNames)), currentIndex(index), currentColor(color) {
   AddButtonWidget("Unlock all", "UNLOCK", engine::Delegate<void()>(this, &OptionalDevContent::OnUnlockAll));
-  AddTumblerWidget("UI/UX", true, engine::Delegate<void(bool)>(this, &OptionalDevContent::OnChangeUIUX));
+  AddTumblerWidget(UiUxLabel, true, engine::Delegate<void(bool)>(this, &OptionalDevContent::OnChangeUIUX));
   AddSwitchWidget("Background", backgrounds, currentIndex,
                   engine::Delegate<void(const std::string&)>(this, &OptionalDevContent::OnChangeBackground));
   AddColorWidget("BackgroundColor", currentColor,
                  engine::Delegate<void(const engine::Color&)>(this, &OptionalDevContent::OnChangeBackgroundColor));
-  AddSeparator("Game settings");
+  AddSeparator(GameSettingsLabel);
 }
 
 }  // namespace game

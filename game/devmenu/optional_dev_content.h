@@ -13,6 +13,9 @@ namespace game {
 // which the game appends its own rows.
 class OptionalDevContent : public BaseDevContent {
  public:
+  static constexpr const char* UiUxLabel = "UI/UX";
+  static constexpr const char* GameSettingsLabel = "Game settings";
+
   OptionalDevContent(std::vector<std::string> backgrounds, int currentIndex, engine::Color currentColor);
 
   virtual void OnUnlockAll() = 0;

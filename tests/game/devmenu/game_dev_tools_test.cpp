@@ -132,6 +132,10 @@ TEST_F(GameDevToolsTest, TheStandardRowsActOnTheGameAndOtherPartsAddTheirOwn) {
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
   EXPECT_FALSE(gui->Screens()->GetGameObject()->ActiveSelf());
   EXPECT_FALSE(gui->InGame()->GetGameObject()->ActiveSelf());
+  // Opened again, the menu is built anew and shows the interface as it is.
+  DevCanvas::Prefab().Instance()->ChangeDevMenuVisibility(false);
+  panel = OpenMenu();
+  EXPECT_EQ(test::FindRow<UITumblerWidget>(*panel, "UI/UX")->text->GetText(), "OFF");
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
   EXPECT_TRUE(gui->Screens()->GetGameObject()->ActiveSelf());
 

@@ -34,6 +34,9 @@
 #include "game/startup/replay_file.h"
 #include "game/startup/start_scene.h"
 #include "game/ui/gui_autoplay.h"
+#ifdef INGOT_DEVELOPMENT_BUILD
+#include "game/devmenu/dev_tools.h"
+#endif
 
 namespace {
 
@@ -83,6 +86,13 @@ int main(int argc, char** argv) {
   cli.AddOption("plugin-host", "HOST",
                 "where the native plugin classes run: desktop (in the process, the default) or jvm (a Java VM in "
                 "the process)");
+#ifdef INGOT_DEVELOPMENT_BUILD
+  cli.AddOption("dev-tools", "MODE",
+                "the developer tools: button (the floating button; F1 opens the menu, the right mouse button "
+                "switches the debug drawing), menu (the menu opens at its game settings when the first match is under "
+                "way), draw (the "
+                "debug drawing on), off (none, as players see the game); default button");
+#endif
   if (!cli.Parse(argc, argv)) {
     std::fprintf(stderr, "ingot: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
     return 2;
@@ -121,6 +131,24 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+#ifdef INGOT_DEVELOPMENT_BUILD
+  game::DevTools::Options devTools;
+  // A kept run has none: the menu changes the match while it runs, and that is not in the recording.
+  const bool kept = replay || cli.Has("record");
+  if (kept && cli.Has("dev-tools")) {
+    std::fprintf(stderr, "ingot: --record and --replay run without the developer tools\n");
+    return 2;
+  }
+  const std::string devToolsMode = cli.Value("dev-tools").value_or(kept ? "off" : "button");
+  devTools.enabled = devToolsMode != "off";
+  devTools.openMenu = devToolsMode == "menu";
+  devTools.debugDrawing = devToolsMode == "draw";
+  if (devToolsMode != "off" && devToolsMode != "button" && devToolsMode != "menu" && devToolsMode != "draw") {
+    std::fprintf(stderr, "ingot: --dev-tools: no mode \"%s\" (button, menu, draw or off)\n", devToolsMode.c_str());
+    return 2;
+  }
+  game::DevTools::SetOptions(devTools);
+#endif
   std::string error;
   auto options = engine::PlatformOptionsFrom(cli, frames, &error);
   if (!cli.Error().empty() || !options) {

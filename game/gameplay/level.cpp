@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
@@ -234,8 +235,8 @@ void Level::Resolve(Character* a, Character* b) {
     VfxHandler::PlayOnce(config.scatterVfx, nullptr, centre);
     engine::Random& random = engine::Random::Shared();
     for (int i = 0; i < n; ++i) {
-      GoldBar* bar =
-          GoldBar::Create(GetGameObject(), centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere(), true);
+      GoldBar* bar = GoldBar::Create(
+          GetGameObject(), InsideField(centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere()), true);
       if (!bar) continue;
       bar->SetHolder(this);
       gold.Add(bar);
@@ -260,6 +261,20 @@ void Level::ReleaseGold() {
   for (TeamBase* base : {playerTeamBase.Get(), enemyTeamBase.Get()})
     if (base) base->ReleaseGold();
   gold.DisposeAll();
+}
+
+// Scattered bars start above the walls' height: drawn beside a wall, one would fly over it and be lost.
+glm::vec3 Level::InsideField(glm::vec3 point) const {
+  static constexpr float Margin = 0.3f;  // a bar's half length, and a little more
+  const auto* surface = GetComponent<engine::NavMeshSurface>();
+  const auto* floor = surface ? dynamic_cast<const engine::BoxCollider*>(surface->floor.Get()) : nullptr;
+  if (!floor) return point;
+  const engine::Transform* t = floor->GetTransform();
+  const glm::vec3 half = glm::abs(floor->Size() * 0.5f * t->LossyScale());
+  const glm::vec3 centre = t->TransformPoint(floor->Center());
+  point.x = std::clamp(point.x, centre.x - half.x + Margin, centre.x + half.x - Margin);
+  point.z = std::clamp(point.z, centre.z - half.z + Margin, centre.z + half.z - Margin);
+  return point;
 }
 
 void Level::RemoveGold(GoldBar* goldBar) {

@@ -97,6 +97,8 @@ class Level final : public engine::Component, public IGoldHolder {
   void OnCharactersCollision(Character* character, Character* otherCharacter);
   engine::Routine HandleCollisions();
   void Resolve(Character* a, Character* b);
+  // `point` moved inside the field's floor, seen from above.
+  glm::vec3 InsideField(glm::vec3 point) const;
   engine::Routine Countdown(float length, const engine::Event<float>* raise, void (Level::*onEnd)());
   void StartMatch();
   void Finish();

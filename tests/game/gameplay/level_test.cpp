@@ -74,6 +74,26 @@ TEST_F(LevelTest, TwoCarriersScatterAllTheirGoldAroundTheirMidpointAndArePushedA
   EXPECT_EQ(scattered.heard[0].bars, 8);
 }
 
+TEST_F(LevelTest, GoldScatteredBesideAWallStaysOnTheField) {
+  // Level1's floor runs from x = -6.5 to 6.5, its left wall beyond; the bars start up to the spread
+  // from where the two met, high up: some would start in the wall or beyond it.
+  config->droppedGoldSpawnRadius = 2;
+  Place(*a, glm::vec3(-6.0f, 0, 0));
+  Place(*b, glm::vec3(-5.6f, 0, 0));
+  a->AddGold(Character::MaxGold);
+  b->AddGold(Character::MaxGold);
+  Touch(a, b);
+  Frames(1);
+  ASSERT_EQ(level->Gold().size(), 40u);
+  for (const GoldBar* bar : level->Gold()) EXPECT_GT(bar->GetTransform()->Position().x, -6.5f) << "starts inside";
+  Frames(150);
+  for (const GoldBar* bar : level->Gold()) {
+    const glm::vec3 p = bar->GetTransform()->Position();
+    EXPECT_GT(p.x, -6.5f) << "and lands inside";
+    EXPECT_LT(p.y, 0.6f) << "on the floor, not on the wall";
+  }
+}
+
 TEST_F(LevelTest, ARunnerWithoutGoldTakesACarriersLoadAndAWalkerDoesNot) {
   b->AddGold(7);
   a->SetCurrentMovementState(MovementState::Waling);

@@ -17,6 +17,16 @@ void Input::BeginFrame() {
   text_.clear();
   for (ButtonState& b : mouse_) b.down = b.up = false;
   scroll_ = glm::vec2(0);
+  beforeReset_.reset();
+}
+
+void Input::Reset() {
+  if (!beforeReset_) beforeReset_ = std::make_shared<const Input>(*this);
+  for (KeyState& k : keys_) k.held = k.down = k.up = false;
+  touches_.clear();
+  text_.clear();
+  for (ButtonState& b : mouse_) b = ButtonState{};
+  scroll_ = glm::vec2(0);
 }
 
 Input::KeyState* Input::Find(KeyCode key) {

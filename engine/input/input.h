@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <glm/vec2.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,13 @@ class Input {
   // Start of a frame's events: forget last frame's edges, settle ended touches.
   void BeginFrame();
 
+  // Forgets the input held now: keys, mouse buttons, touches, scrolling and typed text read as none
+  // for the rest of the frame, and what is still held comes back only when pressed again. The mouse
+  // keeps its position. BeforeReset() is this frame's input as the platform gave it, for the debug
+  // overlay that keeps working while the game hears nothing.
+  void Reset();
+  const Input& BeforeReset() const { return beforeReset_ ? *beforeReset_ : *this; }
+
   void PressKey(KeyCode key);
   void ReleaseKey(KeyCode key);
   bool GetKey(KeyCode key) const;
@@ -176,6 +184,7 @@ class Input {
   glm::vec2 scroll_{0};
   bool mousePresent_ = false;
   float dpi_ = 0;
+  std::shared_ptr<const Input> beforeReset_;  // this frame's, once reset
 };
 
 }  // namespace engine

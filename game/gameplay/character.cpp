@@ -29,6 +29,8 @@
 namespace game {
 
 ClassEvent<Character*, Character*> Character::OnCharactersCollision;
+ClassEvent<Character*> Character::OnGoldPickedUp;
+ClassEvent<Character*, int> Character::OnGoldStored;
 
 namespace {
 
@@ -132,9 +134,14 @@ void Character::OnUpdate(float) {
 }
 
 void Character::SetCurrentMovementState(MovementState state) {
-  if (state == currentMovementState) return;
-  currentMovementState = state;
   const GameConfig& config = *GameConfig::Instance();
+  if (state == currentMovementState) {
+    // The speed follows the configuration while the state lasts (the developer menu tunes it).
+    if (state == MovementState::Running) speed = config.CharacterRunningSpeed();
+    if (state == MovementState::Waling) speed = config.CharacterWalkingSpeed();
+    return;
+  }
+  currentMovementState = state;
   std::shared_ptr<engine::Template> effect;
   switch (state) {
     case MovementState::Running:
@@ -203,11 +210,14 @@ void Character::CollectGold(GoldBar* bar) {
   VfxHandler::PlayOnce(GameConfig::Instance()->pickUpVfx, nullptr, bar->GetTransform()->Position());
   AddGold(1);
   if (holder) holder->RemoveGold(bar);
+  OnGoldPickedUp.Raise(this);
 }
 
 void Character::StoreGoldOnBase() {
-  if (TeamBase* base = teamBase.Get()) base->AddGold(collectedGoldCount, this);
+  const int stored = collectedGoldCount;
+  if (TeamBase* base = teamBase.Get()) base->AddGold(stored, this);
   RemoveAllGold();
+  if (stored > 0) OnGoldStored.Raise(this, stored);
 }
 
 void Character::OnTriggerEnter(engine::Collider& other) {

@@ -42,6 +42,9 @@ class Character : public engine::Component {
 
   // (reporter, other) when characters of different teams start touching; each side reports.
   static ClassEvent<Character*, Character*> OnCharactersCollision;
+  // (character) after it picked a bar up; (character, bars) after it stored what it carried.
+  static ClassEvent<Character*> OnGoldPickedUp;
+  static ClassEvent<Character*, int> OnGoldStored;
 
   // Designer data.
   engine::Ref<engine::Animator> animator;

@@ -31,6 +31,8 @@ ClassEvent<float> Level::OnGameRemainingTimeChange;
 ClassEvent<> Level::OnPlay;
 ClassEvent<> Level::OnStartPlaying;
 ClassEvent<> Level::OnFinish;
+ClassEvent<Character*, Character*, int> Level::OnGoldStolen;
+ClassEvent<Character*, Character*, int> Level::OnGoldScattered;
 
 namespace {
 
@@ -244,6 +246,7 @@ void Level::Resolve(Character* a, Character* b) {
       bar->SetHolder(this);
       gold.Add(bar);
     }
+    OnGoldScattered.Raise(a, b, n);
   } else if (nc == 1 && others[0]->IsRunnning()) {
     Character* runner = others[0];
     Character* carrier = carriers[0];
@@ -253,6 +256,7 @@ void Level::Resolve(Character* a, Character* b) {
     runner->AddStolenGold(n);
     carrier->RemoveAllGold();
     carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));
+    OnGoldStolen.Raise(runner, carrier, n);
   }
 }
 

@@ -41,6 +41,9 @@ class Level final : public engine::Component, public IGoldHolder {
   static ClassEvent<> OnPlay;
   static ClassEvent<> OnStartPlaying;
   static ClassEvent<> OnFinish;
+  // (runner, carrier, bars) after a steal; (one carrier, the other, bars on the ground) after a scatter.
+  static ClassEvent<Character*, Character*, int> OnGoldStolen;
+  static ClassEvent<Character*, Character*, int> OnGoldScattered;
 
   // Designer data.
   engine::Ref<TeamBase> playerTeamBase;

@@ -6,6 +6,7 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
 #include "game/app/app_types.h"
+#include "game/audio/audio_types.h"
 #include "game/gameplay/ai/ai_types.h"
 #include "game/gameplay/gameplay_types.h"
 #include "game/persistence/persistence_types.h"
@@ -15,6 +16,9 @@
 #include "game/startup/startup_types.h"
 #include "game/ui/ui_types.h"
 #include "game/util/util_types.h"
+#ifdef INGOT_DEVELOPMENT_BUILD
+#include "game/devmenu/devmenu_types.h"
+#endif
 
 namespace game {
 
@@ -34,7 +38,11 @@ void RegisterGameTypes() {
   RegisterGameplayTypes();
   RegisterAiTypes();
   RegisterUiTypes();
+  RegisterAudioTypes();
   RegisterProgressionTypes();
+#ifdef INGOT_DEVELOPMENT_BUILD
+  RegisterDevmenuTypes();
+#endif
   RegisterStartupTypes();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/app/platform_options.h"
 #include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
+#include "engine/audio/sdl_audio_output.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -22,11 +23,15 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
+#include "game/audio/sound_manager.h"
 #include "game/progression/match_options.h"
 #include "game/startup/frame_recorder.h"
 #include "game/startup/game_types.h"
 #include "game/startup/start_scene.h"
 #include "game/ui/gui_autoplay.h"
+#ifdef INGOT_DEVELOPMENT_BUILD
+#include "game/devmenu/dev_tools.h"
+#endif
 
 int main(int argc, char** argv) {
   engine::CommandLine cli("ingot", "Ingot: a casual arena game of gold and teams.");
@@ -47,6 +52,13 @@ int main(int argc, char** argv) {
   cli.AddOption("plugin-host", "HOST",
                 "where the native plugin classes run: desktop (in the process, the default) or jvm (a Java VM in "
                 "the process)");
+#ifdef INGOT_DEVELOPMENT_BUILD
+  cli.AddOption("dev-tools", "MODE",
+                "the developer tools: button (the floating button; F1 opens the menu, the right mouse button "
+                "switches the debug drawing), menu (the menu opens at its game settings when the first match is under "
+                "way), draw (the "
+                "debug drawing on), off (none, as players see the game); default button");
+#endif
   if (!cli.Parse(argc, argv)) {
     std::fprintf(stderr, "ingot: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
     return 2;
@@ -65,6 +77,18 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+#ifdef INGOT_DEVELOPMENT_BUILD
+  game::DevTools::Options devTools;
+  const std::string devToolsMode = cli.Value("dev-tools").value_or("button");
+  devTools.enabled = devToolsMode != "off";
+  devTools.openMenu = devToolsMode == "menu";
+  devTools.debugDrawing = devToolsMode == "draw";
+  if (devToolsMode != "off" && devToolsMode != "button" && devToolsMode != "menu" && devToolsMode != "draw") {
+    std::fprintf(stderr, "ingot: --dev-tools: no mode \"%s\" (button, menu, draw or off)\n", devToolsMode.c_str());
+    return 2;
+  }
+  game::DevTools::SetOptions(devTools);
+#endif
   std::string error;
   const auto options = engine::PlatformOptionsFrom(cli, frames, &error);
   if (!cli.Error().empty() || !options) {
@@ -133,6 +157,19 @@ int main(int argc, char** argv) {
     }
     recorder->RecordSequence(*dir, static_cast<int>(cli.IntValue("record-every").value_or(4)),
                              cli.IntValue("record-from").value_or(1));
+  }
+  // Sound only where someone listens: in a window. Declared after the application, so it closes first.
+  std::unique_ptr<engine::SdlAudioOutput> audio;
+  std::unique_ptr<game::SoundManager> sounds;
+  if (drawing && std::string_view(drawing->ModeName()) == "window") {
+    std::string why;
+    audio = engine::SdlAudioOutput::Open(&why);
+    if (audio) {
+      sounds = std::make_unique<game::SoundManager>(*audio, content.StreamingAssetsPath());
+      app.OnPause += engine::Delegate<void(bool)>::Bind<&game::SoundManager::Application_OnPause>(sounds.get());
+    } else {
+      std::printf("ingot: no audio device here (%s), so the game plays without sound.\n", why.c_str());
+    }
   }
   std::fflush(stdout);
   if (!game::StartScene::Load(app.GetScene(), content)) return 1;

@@ -7,6 +7,8 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/guid.h"
+#include "engine/serialize/content_error.h"
+#include "tools/synth/synthesiser.h"
 
 namespace tools {
 
@@ -33,6 +35,32 @@ bool WriteIfChanged(const fs::path& file, const std::string& text) {
   return true;
 }
 
+// Renders a sound description of Sounds/ into StreamingAssets/Sounds/ of the copy; the names of
+// the files it keeps there go into `kept`.
+void RenderSound(const fs::path& file, const std::string& rel, const fs::path& destination, std::set<std::string>& kept,
+                 ContentResult& result) {
+  std::string error;
+  const auto text = engine::ReadFileText(file, &error);
+  if (!text) {
+    result.errors.push_back(rel + ": " + error);
+    return;
+  }
+  try {
+    const SoundDescription sound = ReadSoundDescription(*text, "content/" + rel);
+    const std::string folder = "StreamingAssets/" + fs::path(rel).parent_path().generic_string();
+    for (const auto& [name, bytes] : RenderWavFiles(sound, file.stem().string(), "content/" + rel)) {
+      const std::string out = folder + "/" + name;
+      if (!kept.insert(out).second) {
+        result.errors.push_back("content/" + rel + ": renders " + out + ", which another file already makes");
+        continue;
+      }
+      if (WriteIfChanged(destination / out, bytes)) ++result.rendered;
+    }
+  } catch (const engine::ContentError& e) {
+    result.errors.push_back(e.what());
+  }
+}
+
 }  // namespace
 
 ContentResult SyncContent(const fs::path& source, const fs::path& destination) {
@@ -47,6 +75,10 @@ ContentResult SyncContent(const fs::path& source, const fs::path& destination) {
     if (file.extension() == ".meta" || file.filename().string().starts_with('.')) continue;
     if (rel == "StreamingAssets/guids") {
       result.errors.push_back(rel + ": this name is reserved for the generated GUID map");
+      continue;
+    }
+    if (rel.starts_with("Sounds/") && file.extension() == ".sound") {
+      RenderSound(file, rel, destination, kept, result);
       continue;
     }
     kept.insert(rel);

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   }
   const tools::ContentResult r = tools::SyncContent(argv[1], argv[2]);
   for (const std::string& e : r.errors) std::fprintf(stderr, "content error: %s\n", e.c_str());
-  if (r.copied || r.removed) std::printf("content: %d copied, %d removed, %d assets\n", r.copied, r.removed, r.assets);
+  if (r.copied || r.removed || r.rendered)
+    std::printf("content: %d copied, %d removed, %d sounds rendered, %d assets\n", r.copied, r.removed, r.rendered,
+                r.assets);
   return r.errors.empty() ? 0 : 1;
 }

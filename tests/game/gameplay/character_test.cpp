@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/gameplay/border.h"
 #include "game/gameplay/carried_gold_bars.h"
 #include "match_fixture.h"
@@ -31,8 +33,11 @@ TEST_F(CharacterTest, PickupsFollowWhoseBarItIsAndHowMuchIsCarried) {
   away->AddGold(1, player);
   GoldBar* theirs = away->Gold().front();
   Frames(60);  // fallen and settled
+  int pickups = 0;
+  Character::OnGoldPickedUp += engine::Delegate<void(Character*)>::Lambda(&pickups, 0, [&](Character*) { ++pickups; });
   Visit(theirs->GetTransform()->Position());
   EXPECT_EQ(player->CollectedGoldCount(), 1);
+  EXPECT_EQ(pickups, 1);
   EXPECT_TRUE(away->Gold().empty());
   EXPECT_TRUE(player->animator->GetBool(Character::HoldingGoldKey));
 
@@ -57,11 +62,17 @@ TEST_F(CharacterTest, PickupsFollowWhoseBarItIsAndHowMuchIsCarried) {
   Frames(60);  // fallen and settled
   Visit(glm::vec3(2.6f, 0, 0));
   EXPECT_EQ(player->CollectedGoldCount(), Character::MaxGold);
+  EXPECT_EQ(pickups, 1) << "pushed bars are not picked up";
   EXPECT_TRUE(loose->IsHeld());
   EXPECT_TRUE(loose->IsFlashing());
 }
 
 TEST_F(CharacterTest, EnteringTheOwnBaseStoresEverythingCarriedAndEmptyHandedNothing) {
+  std::vector<int> stored;
+  Character::OnGoldStored += engine::Delegate<void(Character*, int)>::Lambda(&stored, 0, [&](Character* c, int n) {
+    EXPECT_EQ(c, player);
+    stored.push_back(n);
+  });
   const glm::vec3 inside = home->GetTransform()->Position();
   Visit(inside);
   EXPECT_TRUE(home->Gold().empty()) << "nothing carried, nothing stored";
@@ -71,6 +82,7 @@ TEST_F(CharacterTest, EnteringTheOwnBaseStoresEverythingCarriedAndEmptyHandedNot
   Visit(inside);
   EXPECT_EQ(player->CollectedGoldCount(), 0);
   ASSERT_EQ(home->Gold().size(), 5u);
+  EXPECT_EQ(stored, std::vector<int>{5}) << "told once, with what was stored";
   for (const GoldBar* bar : home->Gold()) EXPECT_EQ(bar->Owner(), player);
   EXPECT_FALSE(player->animator->GetBool(Character::HoldingGoldKey));
   EXPECT_FALSE(player->collectedGoldRoot->GetGameObject()->ActiveSelf());

@@ -34,10 +34,27 @@ class LevelTest : public test::MatchFixture {
   Character* c = nullptr;
 };
 
+// Each (first, second, bars) the event was raised with.
+struct GoldMoments {
+  explicit GoldMoments(ClassEvent<Character*, Character*, int>& event) {
+    event +=
+        engine::Delegate<void(Character*, Character*, int)>::Lambda(this, 0, [this](Character* x, Character* y, int n) {
+          heard.push_back({x, y, n});
+        });
+  }
+  struct Moment {
+    Character* first;
+    Character* second;
+    int bars;
+  };
+  std::vector<Moment> heard;
+};
+
 TEST_F(LevelTest, TwoCarriersScatterAllTheirGoldAroundTheirMidpointAndArePushedApart) {
   a->AddGold(3);
   b->AddGold(5);
   const int gold = GoldNow();
+  GoldMoments scattered(Level::OnGoldScattered);
   Touch(a, b);
   EXPECT_EQ(a->CollectedGoldCount(), 3) << "resolved after the physics step, not in the report";
   Frames(1);
@@ -53,14 +70,18 @@ TEST_F(LevelTest, TwoCarriersScatterAllTheirGoldAroundTheirMidpointAndArePushedA
   EXPECT_TRUE(b->IsDisabled());
   EXPECT_LT(a->body->Velocity().x, -1.0f) << "away from the midpoint";
   EXPECT_GT(b->body->Velocity().x, 1.0f);
+  ASSERT_EQ(scattered.heard.size(), 1u);
+  EXPECT_EQ(scattered.heard[0].bars, 8);
 }
 
 TEST_F(LevelTest, ARunnerWithoutGoldTakesACarriersLoadAndAWalkerDoesNot) {
   b->AddGold(7);
   a->SetCurrentMovementState(MovementState::Waling);
+  GoldMoments stolen(Level::OnGoldStolen);
   Touch(a, b);
   Frames(1);
   EXPECT_EQ(a->CollectedGoldCount(), 0) << "walking: nothing happens";
+  EXPECT_TRUE(stolen.heard.empty());
   EXPECT_EQ(b->CollectedGoldCount(), 7);
 
   b->SetCurrentMovementState(MovementState::Running);  // the carrier's running does not matter
@@ -74,6 +95,10 @@ TEST_F(LevelTest, ARunnerWithoutGoldTakesACarriersLoadAndAWalkerDoesNot) {
   EXPECT_FALSE(a->IsDisabled());
   EXPECT_GT(b->body->Velocity().x, 1.0f) << "pushed away from the runner";
   EXPECT_TRUE(level->Gold().empty());
+  ASSERT_EQ(stolen.heard.size(), 1u);
+  EXPECT_EQ(stolen.heard[0].first, a);
+  EXPECT_EQ(stolen.heard[0].second, b);
+  EXPECT_EQ(stolen.heard[0].bars, 7);
 }
 
 TEST_F(LevelTest, OneStepsContactsResolveInReportOrderWithCountsOfThatMoment) {

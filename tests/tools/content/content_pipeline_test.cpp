@@ -56,5 +56,32 @@ TEST(ContentPipelineTest, RejectsBadAndDuplicateGuids) {
   EXPECT_TRUE(mentions("C.asset.meta: expected {\"guid\""));
 }
 
+TEST(ContentPipelineTest, RendersSoundDescriptionsIntoStreamingAssets) {
+  TempDir src, dst;
+  const std::string tone = R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "A4"}]})";
+  src.Write("Sounds/Tone.sound", tone);
+  src.Write("Sounds/Steps.sound", R"({"length": 0.1, "transpositions": [0, 7], "instruments": {"i": {}},
+                                      "tracks": [{"instrument": "i", "pattern": "A4"}]})");
+  ContentResult r = SyncContent(src.Path(), dst.Path());
+  ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+  EXPECT_EQ(r.rendered, 3);
+  EXPECT_EQ(r.copied, 0) << "descriptions are not copied";
+  for (const char* wav : {"Tone.wav", "Steps_0.wav", "Steps_1.wav"})
+    EXPECT_TRUE(std::filesystem::exists(dst.Path() / "StreamingAssets/Sounds" / wav)) << wav;
+  EXPECT_FALSE(std::filesystem::exists(dst.Path() / "Sounds"));
+
+  r = SyncContent(src.Path(), dst.Path());
+  EXPECT_EQ(r.rendered, 0) << "unchanged sounds are not written again";
+  EXPECT_EQ(r.removed, 0);
+
+  // A bad description stops the build with its file and value; a removed one takes its WAV along.
+  std::filesystem::remove(src.Path() / "Sounds/Steps.sound");
+  src.Write("Sounds/Tone.sound", R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "Z9"}]})");
+  r = SyncContent(src.Path(), dst.Path());
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("content/Sounds/Tone.sound: at /tracks/0/pattern"), std::string::npos) << r.errors[0];
+  EXPECT_EQ(r.removed, 3);
+}
+
 }  // namespace
 }  // namespace tools

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The designer-data types of the game's sounds.
+void RegisterAudioTypes();
+
+}  // namespace game

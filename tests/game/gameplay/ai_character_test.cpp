@@ -112,24 +112,5 @@ TEST_F(AiCharacterTest, PushedOffItsWayItPlansAnewAndTheEndOfTheMatchIsFinal) {
   EXPECT_EQ(ai->TargetHolder(), nullptr);
 }
 
-TEST_F(AiCharacterTest, JostledToAndFroAndGettingNoNearerItStepsAsideAndChoosesAgain) {
-  Start();
-  Frames(2);
-  ASSERT_GE(ai->Points().size(), 2u) << "on its way to wait at a pile";
-  const glm::vec3 goal = ai->Points().back();
-  const glm::vec3 at = ai->GetTransform()->Position();
-  glm::vec3 across = glm::cross(goal - at, glm::vec3(0, 1, 0));
-  across.y = 0;
-  across = glm::normalize(across) * 0.4f;
-  // Pushed from side to side by a crowd: it moves more than a step, and not toward its goal.
-  int frames = 0;
-  for (; frames < 120 && glm::distance(ai->Points().back(), goal) < 0.3f; ++frames) {
-    Place(*ai, (frames / 10) % 2 ? at + across : at - across);
-    Frames(1);
-  }
-  EXPECT_LT(frames, 120) << "still heading for the same place";
-  EXPECT_GT(frames, 50) << "not at the first push";
-}
-
 }  // namespace
 }  // namespace game

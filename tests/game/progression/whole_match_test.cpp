@@ -56,6 +56,18 @@ TEST(WholeMatchTest, MatchesKeepEveryRuleAndEndInTheResultTheBasesShow) {
   EXPECT_GT(scatters, 0);
 }
 
+TEST(WholeMatchTest, AComputerCharacterJostledAtAPilesEdgeGetsFree) {
+  // A match in which one stood 4 s at a pile's edge, pushed to and fro by the crowd waiting there
+  // and getting no nearer its place.
+  test::GameTestEnv env;
+  MatchSetup setup;
+  setup.seed = 17903098032579740350ull;
+  setup.level = LevelType::Level2;
+  const MatchRecord r = PlayMatch(setup, env.content, env.dir.Path());
+  EXPECT_TRUE(r.violations.empty()) << r.violations.front();
+  EXPECT_LT(r.longestIdle, 4.0f);
+}
+
 TEST(WholeMatchTest, TheSameSeedPlaysTheSameMatch) {
   test::GameTestEnv env;
   const std::string first = ToJson(PlayMatch(Short(5, LevelType::Level3), env.content, env.dir.Path()));

@@ -21,6 +21,7 @@
 #include "game/gameplay/palette.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/simulated_character.h"
+#include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/vfx_handler.h"
@@ -150,6 +151,7 @@ void Level::CreateCharacters(const Palette* palette) {
 
 void Level::Play() {
   OnPlay.Raise();
+  TapticManager::ForGame();  // made now rather than at the match's first bump
   if (player) {
     player->GetTransform()->SetEulerAngles(GameplayPlayerTeamRotation);
     player->StartGame();
@@ -190,6 +192,8 @@ void Level::Finish() {
   finished = true;
   if (player) player->FinishGame();
   for (Character* ai : aiCharacters) ai->FinishGame();
+  if (player && PlayerTeamBaseGoldCount() > EnemyTeamBaseGoldCount())
+    TapticManager::PlayForGame(TapticType::LevelComplete);
   OnFinish.Raise();
 }
 
@@ -247,6 +251,7 @@ void Level::Resolve(Character* a, Character* b) {
       bar->SetHolder(this);
       gold.Add(bar);
     }
+    if (a == player || b == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldScattered.Raise(a, b, n);
   } else if (nc == 1 && others[0]->IsRunnning()) {
     Character* runner = others[0];
@@ -257,6 +262,9 @@ void Level::Resolve(Character* a, Character* b) {
     runner->AddStolenGold(n);
     carrier->RemoveAllGold();
     carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));
+    // A light tap for the gold won, a bump for the gold lost.
+    if (runner == player) TapticManager::PlayForGame(TapticType::AdditionalBallCollision);
+    if (carrier == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldStolen.Raise(runner, carrier, n);
   }
 }

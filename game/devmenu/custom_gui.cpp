@@ -68,8 +68,7 @@ void CustomGUI::OnEnable() {
 }
 
 void CustomGUI::OnDisable() {
-  // An application being destroyed has lost its loop before its scene.
-  if (hookedTo && engine::Application::Current() == hookedTo)
+  if (hookedTo)
     hookedTo->Loop().OnPlatformEvents -= engine::Delegate<void()>(this, &CustomGUI::Application_OnPlatformEvents);
   hookedTo = nullptr;
   if (drawingHooked) engine::ImGuiPass::OnGui -= engine::Delegate<void()>(this, &CustomGUI::ImGuiPass_OnGui);

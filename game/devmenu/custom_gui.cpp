@@ -7,7 +7,7 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/render/imgui_pass.h"
+#include "engine/render/debug_gui.h"
 #include "engine/serialize/type_builder.h"
 #include "engine/ui/ui_system.h"
 #include "game/util/custom_debug.h"
@@ -71,7 +71,7 @@ void CustomGUI::OnDisable() {
   if (hookedTo)
     hookedTo->Loop().OnPlatformEvents -= engine::Delegate<void()>(this, &CustomGUI::Application_OnPlatformEvents);
   hookedTo = nullptr;
-  if (drawingHooked) engine::ImGuiPass::OnGui -= engine::Delegate<void()>(this, &CustomGUI::ImGuiPass_OnGui);
+  if (drawingHooked) engine::DebugGui::OnGui -= engine::Delegate<void()>(this, &CustomGUI::ImGuiPass_OnGui);
   drawingHooked = false;
 }
 
@@ -140,9 +140,9 @@ void CustomGUI::ApplySwitch() {
   if (want == drawingHooked) return;
   const engine::Delegate<void()> draw(this, &CustomGUI::ImGuiPass_OnGui);
   if (want) {
-    engine::ImGuiPass::OnGui += draw;
+    engine::DebugGui::OnGui += draw;
   } else {
-    engine::ImGuiPass::OnGui -= draw;
+    engine::DebugGui::OnGui -= draw;
   }
   drawingHooked = want;
 }

@@ -1,7 +1,6 @@
 #include "engine/app/platform_options.h"
 
 #include "engine/app/command_line.h"
-#include "engine/core/log.h"
 
 namespace engine {
 

@@ -193,7 +193,13 @@ void Level::Finish() {
 }
 
 void Level::StartCameraFollow(CameraController* camera) {
-  if (camera && player) camera->Follow(player->GetTransform());
+  if (!camera || !player) return;
+  camera->Follow(player->GetTransform());
+  // The floor is the field the view keeps to.
+  if (const engine::Renderer* floor = playfieldMainRenderer.Get()) {
+    const engine::Bounds b = floor->WorldBounds();
+    if (!b.Empty()) camera->SetField({b.min.x, b.min.z}, {b.max.x, b.max.z}, b.max.y);
+  }
 }
 
 // [SECTION] collisions between the teams

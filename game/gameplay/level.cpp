@@ -1,12 +1,12 @@
 #include "game/gameplay/level.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_surface.h"
-#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
@@ -21,6 +21,7 @@
 #include "game/gameplay/palette.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/simulated_character.h"
+#include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/vfx_handler.h"
@@ -150,6 +151,7 @@ void Level::CreateCharacters(const Palette* palette) {
 
 void Level::Play() {
   OnPlay.Raise();
+  TapticManager::ForGame();  // made now rather than at the match's first bump
   if (player) {
     player->GetTransform()->SetEulerAngles(GameplayPlayerTeamRotation);
     player->StartGame();
@@ -190,6 +192,8 @@ void Level::Finish() {
   finished = true;
   if (player) player->FinishGame();
   for (Character* ai : aiCharacters) ai->FinishGame();
+  if (player && PlayerTeamBaseGoldCount() > EnemyTeamBaseGoldCount())
+    TapticManager::PlayForGame(TapticType::LevelComplete);
   OnFinish.Raise();
 }
 
@@ -241,12 +245,13 @@ void Level::Resolve(Character* a, Character* b) {
     VfxHandler::PlayOnce(config.scatterVfx, nullptr, centre);
     engine::Random& random = engine::Random::Shared();
     for (int i = 0; i < n; ++i) {
-      GoldBar* bar = GoldBar::Create(
-          GetGameObject(), InsideField(centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere()), true);
+      const glm::vec3 spot = centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere();
+      GoldBar* bar = GoldBar::Create(GetGameObject(), ShortOfWalls(centre, spot), true);
       if (!bar) continue;
       bar->SetHolder(this);
       gold.Add(bar);
     }
+    if (a == player || b == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldScattered.Raise(a, b, n);
   } else if (nc == 1 && others[0]->IsRunnning()) {
     Character* runner = others[0];
@@ -257,8 +262,25 @@ void Level::Resolve(Character* a, Character* b) {
     runner->AddStolenGold(n);
     carrier->RemoveAllGold();
     carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));
+    // A light tap for the gold won, a bump for the gold lost.
+    if (runner == player) TapticManager::PlayForGame(TapticType::AdditionalBallCollision);
+    if (carrier == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldStolen.Raise(runner, carrier, n);
   }
+}
+
+glm::vec3 Level::ShortOfWalls(const glm::vec3& from, const glm::vec3& to) const {
+  // A bar made inside a wall is pushed out whichever side is nearer, off the field beyond it.
+  constexpr float Clearance = 0.35f;  // a bar's half length, and a little
+  glm::vec3 flat(to.x - from.x, 0.0f, to.z - from.z);
+  const float reach = glm::length(flat);
+  engine::PhysicsWorld* world = GetScene() ? engine::PhysicsWorld::Find(*GetScene()) : nullptr;
+  if (!world || reach < 1e-4f) return to;
+  flat /= reach;
+  engine::RaycastHit hit;
+  if (!world->Raycast(from, flat, reach + Clearance, hit, 1u << MatchLayers::Default)) return to;
+  const float kept = std::max(hit.distance - Clearance, 0.0f);
+  return glm::vec3(from.x + flat.x * kept, to.y, from.z + flat.z * kept);
 }
 
 void Level::ReleaseGold() {
@@ -267,20 +289,6 @@ void Level::ReleaseGold() {
   for (TeamBase* base : {playerTeamBase.Get(), enemyTeamBase.Get()})
     if (base) base->ReleaseGold();
   gold.DisposeAll();
-}
-
-// Scattered bars start above the walls' height: drawn beside a wall, one would fly over it and be lost.
-glm::vec3 Level::InsideField(glm::vec3 point) const {
-  static constexpr float Margin = 0.3f;  // a bar's half length, and a little more
-  const auto* surface = GetComponent<engine::NavMeshSurface>();
-  const auto* floor = surface ? dynamic_cast<const engine::BoxCollider*>(surface->floor.Get()) : nullptr;
-  if (!floor) return point;
-  const engine::Transform* t = floor->GetTransform();
-  const glm::vec3 half = glm::abs(floor->Size() * 0.5f * t->LossyScale());
-  const glm::vec3 centre = t->TransformPoint(floor->Center());
-  point.x = std::clamp(point.x, centre.x - half.x + Margin, centre.x + half.x - Margin);
-  point.z = std::clamp(point.z, centre.z - half.z + Margin, centre.z + half.z - Margin);
-  return point;
 }
 
 void Level::RemoveGold(GoldBar* goldBar) {

@@ -4,54 +4,113 @@
 
 namespace engine {
 
-ContactTracker::Entry* ContactTracker::FindEntry(std::uint64_t key) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                             [](const Entry& e, std::uint64_t k) { return e.key < k; });
-  return it != entries_.end() && it->key == key ? &*it : nullptr;
+// Looked up through the shorter of the two slots' lists: a bar's pair with the floor is found among
+// the bar's few pairs, not the floor's hundreds.
+int ContactTracker::Find(std::uint64_t key) const {
+  const auto lo = static_cast<std::size_t>(Low(key)), hi = static_cast<std::size_t>(High(key));
+  if (hi >= bySlot_.size()) return -1;
+  const std::vector<int>& a = bySlot_[lo];
+  const std::vector<int>& b = bySlot_[hi];
+  for (int i : a.size() <= b.size() ? a : b)
+    if (pool_[static_cast<std::size_t>(i)].key == key) return i;
+  return -1;
 }
 
-const ContactTracker::Entry* ContactTracker::FindEntry(std::uint64_t key) const {
-  return const_cast<ContactTracker*>(this)->FindEntry(key);
+void ContactTracker::Insert(const Entry& e) {
+  int index;
+  if (free_.empty()) {
+    index = static_cast<int>(pool_.size());
+    pool_.push_back(e);
+  } else {
+    index = free_.back();
+    free_.pop_back();
+    pool_[static_cast<std::size_t>(index)] = e;
+  }
+  const auto hi = static_cast<std::size_t>(High(e.key));
+  if (hi >= bySlot_.size()) bySlot_.resize(hi + 1);
+  bySlot_[static_cast<std::size_t>(Low(e.key))].push_back(index);
+  bySlot_[hi].push_back(index);
+}
+
+void ContactTracker::Unlist(int slot, int index) {
+  std::vector<int>& list = bySlot_[static_cast<std::size_t>(slot)];
+  const auto it = std::find(list.begin(), list.end(), index);
+  if (it == list.end()) return;
+  *it = list.back();
+  list.pop_back();
+}
+
+void ContactTracker::Erase(int index) {
+  Entry& e = pool_[static_cast<std::size_t>(index)];
+  Unlist(Low(e.key), index);
+  Unlist(High(e.key), index);
+  e = {kFree, State::Reported, false, 0};
+  free_.push_back(index);
+}
+
+void ContactTracker::Touch(std::uint64_t key, bool trigger, const void* detail, std::vector<Event>& events) {
+  if (const int e = Find(key); e >= 0) {
+    pool_[static_cast<std::size_t>(e)].seen = step_;
+    return;
+  }
+  Insert({key, State::PendingEnter, trigger, step_});
+  events.push_back({key, true, trigger, detail});
+}
+
+void ContactTracker::Look(std::uint64_t key, std::vector<Event>& events) {
+  const int i = Find(key);
+  if (i < 0) return;
+  Entry& e = pool_[static_cast<std::size_t>(i)];
+  if (e.seen == step_) return;
+  e.seen = step_;
+  e.state = State::PendingExit;
+  events.push_back({e.key, false, e.trigger, nullptr});
+}
+
+void ContactTracker::EndStep(std::vector<Event>& events) {
+  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
 }
 
 bool ContactTracker::TakeEnter(std::uint64_t key) {
-  Entry* e = FindEntry(key);
-  if (!e || e->state != State::PendingEnter) return false;
-  e->state = State::Reported;
+  const int e = Find(key);
+  if (e < 0 || pool_[static_cast<std::size_t>(e)].state != State::PendingEnter) return false;
+  pool_[static_cast<std::size_t>(e)].state = State::Reported;
   return true;
 }
 
 bool ContactTracker::TakeExit(std::uint64_t key) {
-  Entry* e = FindEntry(key);
-  if (!e || e->state != State::PendingExit) return false;
-  entries_.erase(entries_.begin() + (e - entries_.data()));
+  const int e = Find(key);
+  if (e < 0 || pool_[static_cast<std::size_t>(e)].state != State::PendingExit) return false;
+  Erase(e);
   return true;
 }
 
 void ContactTracker::Forget(std::uint64_t key) {
-  if (Entry* e = FindEntry(key)) entries_.erase(entries_.begin() + (e - entries_.data()));
+  if (const int e = Find(key); e >= 0) Erase(e);
 }
 
 bool ContactTracker::IsReported(std::uint64_t key) const {
-  const Entry* e = FindEntry(key);
-  return e && e->state == State::Reported;
+  const int e = Find(key);
+  return e >= 0 && pool_[static_cast<std::size_t>(e)].state == State::Reported;
 }
 
 void ContactTracker::RemoveSlot(int slot, std::vector<Entry>& exits) {
-  auto out = entries_.begin();
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (Low(it->key) == slot || High(it->key) == slot) {
-      if (it->state != State::PendingEnter) exits.push_back(*it);
-      continue;
-    }
-    *out++ = *it;
+  if (slot < 0 || static_cast<std::size_t>(slot) >= bySlot_.size()) return;
+  const std::size_t first = exits.size();
+  scratch_.assign(bySlot_[static_cast<std::size_t>(slot)].begin(), bySlot_[static_cast<std::size_t>(slot)].end());
+  for (int index : scratch_) {
+    const Entry& e = pool_[static_cast<std::size_t>(index)];
+    if (e.state != State::PendingEnter) exits.push_back(e);
+    Erase(index);
   }
-  entries_.erase(out, entries_.end());
+  std::sort(exits.begin() + static_cast<std::ptrdiff_t>(first), exits.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
 std::size_t ContactTracker::ReportedCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.state == State::Reported; }));
+  return static_cast<std::size_t>(std::count_if(pool_.begin(), pool_.end(), [](const Entry& e) {
+    return e.key != kFree && e.state == State::Reported;
+  }));
 }
 
 }  // namespace engine

@@ -188,6 +188,56 @@ TEST_F(ReportsTest, AStepsReportsAllArriveBeforeRoutinesWaitingForThatStep) {
   EXPECT_EQ(who, (std::vector<std::string>{"Bar0", "Bar1", "Bar2"}));
 }
 
+// A step looks only at the pairs of what is awake; the contacts of sleeping bodies hold meanwhile,
+// and whatever changes one of them still reports it: a static trigger put over a sleeping pile and
+// taken away again, a layer change, and the top bar lifted off the one below by the game.
+TEST_F(ReportsTest, SleepingContactsHoldUntilSomethingChangesThem) {
+  Floor();
+  Rigidbody* low = Bar("Low", {0, 0.1f, 0});
+  Rigidbody* high = Bar("High", {0, 0.31f, 0});
+  Character("Walker", {-5, 0, 0})->SetVelocity({0, 0, 2});  // awake throughout, elsewhere
+  Steps(150);
+  ASSERT_TRUE(low->IsSleeping());
+  ASSERT_TRUE(high->IsSleeping());
+  Record(low->GetGameObject());
+  Record(high->GetGameObject());
+  const int resting = world->TouchingPairCount();
+  Steps(20);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(world->TouchingPairCount(), resting);
+
+  GameObject* gate = Box("Gate", {10, 0.5f, 0}, {1, 1, 1});
+  gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Steps(2);
+  gate->GetTransform()->SetPosition({0, 0.3f, 0});
+  Steps(1);
+  EXPECT_EQ(Count("trigger enter", "Low", "Gate"), 1);
+  EXPECT_EQ(Count("trigger enter", "High", "Gate"), 1);
+  gate->GetTransform()->SetPosition({10, 0.5f, 0});
+  Steps(1);
+  EXPECT_EQ(Count("trigger exit", "Low", "Gate"), 1);
+  EXPECT_EQ(Count("trigger exit", "High", "Gate"), 1);
+  EXPECT_TRUE(low->IsSleeping());  // a trigger pushes nothing, so it wakes nothing
+
+  // A layer that stops meeting the gate's ends the overlap, though neither side moves.
+  gate->GetTransform()->SetPosition({0, 0.3f, 0});
+  Steps(1);
+  ASSERT_EQ(Count("trigger enter", "High", "Gate"), 2);
+  world->IgnoreLayerCollision(0, 5);
+  gate->SetLayer(5);
+  Steps(1);
+  EXPECT_EQ(Count("trigger exit", "High", "Gate"), 2);
+  EXPECT_EQ(Count("collision exit", "Low", "High"), 0);
+
+  high->GetTransform()->SetPosition({5, 0.1f, 5});
+  Steps(1);
+  EXPECT_EQ(Count("collision exit", "Low", "High"), 1);
+  EXPECT_EQ(Count("collision exit", "High", "Low"), 1);
+  Steps(20);
+  EXPECT_EQ(Count("collision enter", "High", "Low"), 0);
+  EXPECT_EQ(Count("collision exit", "Low", "Floor"), 0);
+}
+
 TEST_F(ReportsTest, DisablingOrDestroyingEndsContactsAtOnce) {
   Floor();
   GameObject* wall = Box("Wall", {1.0f, 1, 0}, {0.5f, 2, 4});

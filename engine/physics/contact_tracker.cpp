@@ -57,16 +57,6 @@ void ContactTracker::Touch(std::uint64_t key, bool trigger, const void* detail, 
   events.push_back({key, true, trigger, detail});
 }
 
-void ContactTracker::Look(std::uint64_t key, std::vector<Event>& events) {
-  const int i = Find(key);
-  if (i < 0) return;
-  Entry& e = pool_[static_cast<std::size_t>(i)];
-  if (e.seen == step_) return;
-  e.seen = step_;
-  e.state = State::PendingExit;
-  events.push_back({e.key, false, e.trigger, nullptr});
-}
-
 void ContactTracker::EndStep(std::vector<Event>& events) {
   std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.key < b.key; });
 }
@@ -108,9 +98,8 @@ void ContactTracker::RemoveSlot(int slot, std::vector<Entry>& exits) {
 }
 
 std::size_t ContactTracker::ReportedCount() const {
-  return static_cast<std::size_t>(std::count_if(pool_.begin(), pool_.end(), [](const Entry& e) {
-    return e.key != kFree && e.state == State::Reported;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      pool_.begin(), pool_.end(), [](const Entry& e) { return e.key != kFree && e.state == State::Reported; }));
 }
 
 }  // namespace engine

@@ -56,7 +56,6 @@ class ContactTracker {
       events.push_back({e.key, false, e.trigger, nullptr});
     }
   }
-  void Look(std::uint64_t key, std::vector<Event>& events);
   static void EndStep(std::vector<Event>& events);
 
   // PendingEnter -> Reported; false when the pair is no longer pending (a collider left meanwhile).
@@ -66,7 +65,6 @@ class ContactTracker {
   // Drops an entry without a report (an enter that is not delivered).
   void Forget(std::uint64_t key);
   bool IsReported(std::uint64_t key) const;
-  bool Has(std::uint64_t key) const { return Find(key) >= 0; }
 
   // Removes every entry of `slot`; appends those owed an exit (enter delivered, exit not yet) to
   // `exits`, in key order.
@@ -77,11 +75,6 @@ class ContactTracker {
   void ForEachOf(int slot, F&& f) const {
     if (slot < 0 || static_cast<std::size_t>(slot) >= bySlot_.size()) return;
     for (int i : bySlot_[static_cast<std::size_t>(slot)]) f(pool_[static_cast<std::size_t>(i)]);
-  }
-  // How many entries `slot` has.
-  std::size_t CountOf(int slot) const {
-    return slot >= 0 && static_cast<std::size_t>(slot) < bySlot_.size() ? bySlot_[static_cast<std::size_t>(slot)].size()
-                                                                         : 0;
   }
 
   std::size_t Size() const { return pool_.size() - free_.size(); }

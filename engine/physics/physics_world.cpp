@@ -1063,21 +1063,20 @@ void PhysicsWorld::Impl::Process(btBroadphasePair& pair, btCollisionDispatcher& 
     const btScalar toi = pair.m_algorithm->calculateTimeOfImpact(o0, o1, info, &result);
     if (info.m_timeOfImpact > toi) info.m_timeOfImpact = toi;
   }
-  // A pair of plain shapes has the one manifold its algorithm handed the result; a compound, one per
-  // pair of parts.
-  if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
-    const btPersistentManifold* m = result.getPersistentManifold();
-    if (m && m->getNumContacts() > 0) processed.push_back(m);
-    return;
-  }
+  KeepManifolds(*pair.m_algorithm);
+}
+
+// The algorithm's manifolds that hold points: one for a pair of plain shapes, one per pair of parts
+// for a compound.
+void PhysicsWorld::Impl::KeepManifolds(btCollisionAlgorithm& algorithm) {
   manifoldScratch.resize(0);
-  pair.m_algorithm->getAllContactManifolds(manifoldScratch);
+  algorithm.getAllContactManifolds(manifoldScratch);
   for (int i = 0; i < manifoldScratch.size(); ++i)
     if (manifoldScratch[i]->getNumContacts() > 0) processed.push_back(manifoldScratch[i]);
 }
 
 btPersistentManifold* PhysicsWorld::Impl::Dispatcher::getNewManifold(const btCollisionObject* b0,
-                                                                    const btCollisionObject* b1) {
+                                                                     const btCollisionObject* b1) {
   btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
   if (!processing) predictive.push_back(m);
   return m;
@@ -1098,6 +1097,12 @@ void PhysicsWorld::Impl::PairEnds::removeOverlappingPairsContainingProxy(btBroad
   impl->ended.push_back({static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex(), -1});
 }
 
+btCollisionObject* PhysicsWorld::Impl::Object(int r) const {
+  if (r < 0 || static_cast<std::size_t>(r) >= records.size()) return nullptr;
+  const SimRecord& record = records[static_cast<std::size_t>(r)];
+  return record.inWorld && record.object && record.object->getBroadphaseHandle() ? record.object.get() : nullptr;
+}
+
 bool PhysicsWorld::Impl::SleptThrough(int ia, int ib) const {
   if (ia < 0 || ib < 0) return false;
   const SimRecord& a = records[static_cast<std::size_t>(ia)];
@@ -1112,9 +1117,23 @@ bool PhysicsWorld::Impl::SleptThrough(int ia, int ib) const {
 void PhysicsWorld::Impl::CollectContacts() {
   pushNormals.clear();
   tracker.BeginStep();
-  for (const btPersistentManifold* m : dispatcher.predictive)
-    if (m->getNumContacts() > 0 && !(SleptThrough(*m->getBody0()) && SleptThrough(*m->getBody1())))
-      processed.push_back(m);
+  // The last step's predictive contacts are gone: their pairs are read again from what is left.
+  const int stamp = static_cast<int>(stepCount & INT32_MAX);
+  for (const LookedPair& p : predictivePairs) {
+    ended.push_back(p);
+    btCollisionObject* a = Object(p.a);
+    btCollisionObject* b = Object(p.b);
+    if (!a || !b || a->getUserIndex3() == stamp || b->getUserIndex3() == stamp) continue;  // processed
+    const btBroadphasePair* pair = world.getPairCache()->findPair(a->getBroadphaseHandle(), b->getBroadphaseHandle());
+    if (pair && pair->m_algorithm) KeepManifolds(*pair->m_algorithm);
+  }
+  predictivePairs.clear();
+  for (const btPersistentManifold* m : dispatcher.predictive) {
+    if (m->getNumContacts() == 0 || (SleptThrough(*m->getBody0()) && SleptThrough(*m->getBody1()))) continue;
+    processed.push_back(m);
+    const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
+    if (r0 >= 0 && r1 >= 0) predictivePairs.push_back({r0, r1});
+  }
   for (const btPersistentManifold* m : processed) {
     const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
     if (r0 < 0 || r1 < 0) continue;
@@ -1139,30 +1158,21 @@ void PhysicsWorld::Impl::CollectContacts() {
     }
   }
   processed.clear();
-  // So are those of a body that was awake without any pair (flying clear after a predictive hit).
-  const int stamp = static_cast<int>(stepCount & INT32_MAX);
-  for (int r : lastAwake) {
-    SimRecord& body = records[static_cast<std::size_t>(r)];
-    if (body.kind != SimRecord::Kind::Body || !body.inWorld || !body.object->isActive() ||
-        body.object->getUserIndex3() == stamp)
-      continue;
-    body.object->setUserIndex3(stamp);
-    lookedRecords.push_back(r);
-  }
-  lastAwake.assign(awake.begin(), awake.end());
-  const auto any = [](const ContactTracker::Entry&) { return false; };
+  const auto any = [](const ContactTracker::Entry&) { return true; };
   for (int r : lookedRecords)
     if (r >= 0)
       for (int s : records[static_cast<std::size_t>(r)].colliders) tracker.Look(s, any, events);
   lookedRecords.clear();
-  // A pair the layers no longer admit is over, asleep or not; another comes back as it was.
+  // A pair the layers no longer admit is over, asleep or not; another comes back as it was. So does
+  // a pair that slept through, however its manifolds were dropped and made again meanwhile.
   for (const LookedPair& gone : ended)
     if (gone.b < 0 || !SleptThrough(gone.a, gone.b) || !Pairs(gone.a, gone.b)) LookAt(gone.a, gone.b);
   ended.clear();
   ContactTracker::EndStep(events);
   // A body takes back what its pushes lent in the order of Bullet's manifolds.
-  std::stable_sort(pushNormals.begin(), pushNormals.end(),
-                   [](const PushNormal& x, const PushNormal& y) { return x.order < y.order; });
+  // (Sorted in place: equal orders belong to different bodies, whose lists do not mix.)
+  std::sort(pushNormals.begin(), pushNormals.end(),
+            [](const PushNormal& x, const PushNormal& y) { return x.order < y.order; });
 }
 
 void PhysicsWorld::Impl::LookAt(int ia, int ib) {
@@ -1181,40 +1191,44 @@ void PhysicsWorld::Impl::LookAt(int ia, int ib) {
 
 #ifndef NDEBUG
 bool PhysicsWorld::Impl::AgreesWithManifolds() const {
-  const auto live = [&](const btPersistentManifold* m) {
-    return m->getBody0()->getUserIndex() >= 0 && m->getBody1()->getUserIndex() >= 0 &&
-           !(SleptThrough(*m->getBody0()) && SleptThrough(*m->getBody1()));
+  const int stamp = static_cast<int>(stepCount & INT32_MAX);
+  const auto now = [&](const btPersistentManifold* m) {
+    return m->getBody0()->getUserIndex3() == stamp || m->getBody1()->getUserIndex3() == stamp ||
+           std::find(dispatcher.predictive.begin(), dispatcher.predictive.end(), m) != dispatcher.predictive.end();
   };
-  std::vector<std::uint64_t> touchingKeys;
+  std::vector<std::uint64_t>& touchingKeys = checkKeys;
+  touchingKeys.clear();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (!live(m)) continue;
-    const SimRecord& a = records[static_cast<std::size_t>(m->getBody0()->getUserIndex())];
-    const SimRecord& b = records[static_cast<std::size_t>(m->getBody1()->getUserIndex())];
+    const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
+    if (r0 < 0 || r1 < 0 || !now(m)) continue;
+    const SimRecord& a = records[static_cast<std::size_t>(r0)];
+    const SimRecord& b = records[static_cast<std::size_t>(r1)];
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       const int sa = a.SlotOfChild(pt.m_index0), sb = b.SlotOfChild(pt.m_index1);
-      if (pt.getDistance() <= contactDistance && sa >= 0 && sb >= 0) touchingKeys.push_back(ContactTracker::Key(sa, sb));
+      if (pt.getDistance() <= contactDistance && sa >= 0 && sb >= 0)
+        touchingKeys.push_back(ContactTracker::Key(sa, sb));
     }
   }
   std::sort(touchingKeys.begin(), touchingKeys.end());
-  const auto held = [&](std::uint64_t key) {
-    bool found = false;
+  bool agrees = true;
+  for (std::uint64_t key : touchingKeys) {
+    bool held = false;
     tracker.ForEachOf(ContactTracker::Low(key), [&](const ContactTracker::Entry& e) {
-      found = found || (e.key == key && e.state != ContactTracker::State::PendingExit);
+      held = held || (e.key == key && e.state != ContactTracker::State::PendingExit);
     });
-    return found;
-  };
-  bool agrees = std::all_of(touchingKeys.begin(), touchingKeys.end(), held);
-  // A pair of plain shapes has its entry exactly while one of its manifolds touches.
-  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (!live(m)) continue;
-    const SimRecord& a = records[static_cast<std::size_t>(m->getBody0()->getUserIndex())];
-    const SimRecord& b = records[static_cast<std::size_t>(m->getBody1()->getUserIndex())];
-    if (a.compound || b.compound || a.colliders.empty() || b.colliders.empty()) continue;
-    const std::uint64_t key = ContactTracker::Key(a.colliders[0], b.colliders[0]);
-    if (held(key) && !std::binary_search(touchingKeys.begin(), touchingKeys.end(), key)) agrees = false;
+    agrees = agrees && held;
+  }
+  // Bullet refreshed every pair of an object it found awake, so each of its entries holds exactly
+  // while a manifold shows it touching.
+  for (const SimRecord& r : records) {
+    if (r.kind == SimRecord::Kind::Free || !r.inWorld || !r.object || r.object->getUserIndex3() != stamp) continue;
+    for (int s : r.colliders)
+      tracker.ForEachOf(s, [&](const ContactTracker::Entry& e) {
+        const bool held = e.state != ContactTracker::State::PendingExit;
+        if (held != std::binary_search(touchingKeys.begin(), touchingKeys.end(), e.key)) agrees = false;
+      });
   }
   if (!agrees) Log::Error("PhysicsWorld: the contacts held differ from Bullet's manifolds");
   return agrees;

@@ -213,12 +213,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // objects go on `lookedRecords`, the manifolds with points of the pairs processed on `processed`.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void Process(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  void KeepManifolds(btCollisionAlgorithm& algorithm);
+  // The record's object while it is in the world.
+  btCollisionObject* Object(int record) const;
   void CollectContacts();
   // Looks at the entries between two records (b -1: between `a` and every record awake).
   void LookAt(int a, int b);
 #ifndef NDEBUG
-  // After a step's diff, which looked only at the pairs that may have changed: every pair with an
-  // awake side holds an entry exactly while Bullet's manifold shows it touching.
+  // After a step's diff, which looked only at the pairs that may have changed: every pair Bullet
+  // refreshed holds an entry exactly while its manifolds show it touching.
   bool AgreesWithManifolds() const;
 #endif
   void SyncOut(float dt);
@@ -268,10 +271,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
   ContactTracker tracker;
   std::vector<const btPersistentManifold*> processed;  // with points, by NearCallback this step
-  std::vector<int> lookedRecords;                     // awake when Bullet processed their pairs
-  std::vector<int> lastAwake;                         // `awake` of the last step
-  std::vector<LookedPair> ended;                      // by PairEnds, since the last step's diff
+  std::vector<int> lookedRecords;                      // awake when Bullet processed their pairs
+  std::vector<LookedPair> predictivePairs;             // of the last step's predictive manifolds
+  std::vector<LookedPair> ended;                       // by PairEnds, since the last step's diff
   btManifoldArray manifoldScratch;
+  mutable std::vector<std::uint64_t> checkKeys;  // AgreesWithManifolds' (debug builds)
   std::vector<ContactTracker::Event> events;
   std::vector<PendingPair> pending;
   std::vector<PushNormal> pushNormals;

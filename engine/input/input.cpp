@@ -17,6 +17,16 @@ void Input::BeginFrame() {
   text_.clear();
   for (ButtonState& b : mouse_) b.down = b.up = false;
   scroll_ = glm::vec2(0);
+  beforeReset_.reset();
+}
+
+void Input::Reset() {
+  if (!beforeReset_) beforeReset_ = std::make_shared<const Input>(*this);
+  for (KeyState& k : keys_) k.held = k.down = k.up = false;
+  touches_.clear();
+  text_.clear();
+  for (ButtonState& b : mouse_) b = ButtonState{};
+  scroll_ = glm::vec2(0);
 }
 
 Input::KeyState* Input::Find(KeyCode key) {
@@ -32,6 +42,7 @@ const Input::KeyState* Input::Find(KeyCode key) const {
 }
 
 void Input::PressKey(KeyCode key) {
+  Tell(InputEvent::Kind::KeyDown, static_cast<int>(key));
   KeyState* k = Find(key);
   if (!k) {
     keys_.push_back({key, false, false, false});
@@ -42,6 +53,7 @@ void Input::PressKey(KeyCode key) {
 }
 
 void Input::ReleaseKey(KeyCode key) {
+  Tell(InputEvent::Kind::KeyUp, static_cast<int>(key));
   KeyState* k = Find(key);
   if (!k || !k->held) return;
   k->held = false;
@@ -75,6 +87,7 @@ const Touch* Input::FindTouch(int fingerId) const {
 }
 
 void Input::TouchDown(int fingerId, glm::vec2 position) {
+  Tell(InputEvent::Kind::TouchDown, fingerId, position);
   for (Touch& t : touches_) {
     if (t.fingerId == fingerId) {
       t = {fingerId, position, glm::vec2(0), TouchPhase::Began};
@@ -85,6 +98,7 @@ void Input::TouchDown(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchMove(int fingerId, glm::vec2 position) {
+  Tell(InputEvent::Kind::TouchMove, fingerId, position);
   for (Touch& t : touches_) {
     if (t.fingerId != fingerId) continue;
     t.deltaPosition += position - t.position;
@@ -95,6 +109,7 @@ void Input::TouchMove(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchUp(int fingerId, glm::vec2 position, bool canceled) {
+  Tell(canceled ? InputEvent::Kind::TouchCancel : InputEvent::Kind::TouchUp, fingerId, position);
   for (Touch& t : touches_) {
     if (t.fingerId != fingerId) continue;
     t.deltaPosition += position - t.position;
@@ -113,11 +128,13 @@ int Input::FreeFingerId(int preferred) const {
 }
 
 void Input::SetMousePosition(glm::vec2 position) {
+  Tell(InputEvent::Kind::MouseMove, 0, position);
   mousePosition_ = position;
   mousePresent_ = true;
 }
 
 void Input::PressMouseButton(MouseButton button) {
+  Tell(InputEvent::Kind::MouseDown, static_cast<int>(button));
   ButtonState& b = mouse_[Index(button)];
   if (!b.held) b.down = true;
   b.held = true;
@@ -125,10 +142,66 @@ void Input::PressMouseButton(MouseButton button) {
 }
 
 void Input::ReleaseMouseButton(MouseButton button) {
+  Tell(InputEvent::Kind::MouseUp, static_cast<int>(button));
   ButtonState& b = mouse_[Index(button)];
   if (!b.held) return;
   b.held = false;
   b.up = true;
+}
+
+void Input::AddScroll(glm::vec2 delta) {
+  Tell(InputEvent::Kind::Scroll, 0, delta);
+  scroll_ += delta;
+}
+
+void Input::AddText(const std::string& utf8) {
+  Tell(InputEvent::Kind::Text, 0, glm::vec2(0), utf8);
+  text_ += utf8;
+}
+
+void Input::SetScreenDpi(float dpi) {
+  Tell(InputEvent::Kind::Dpi, 0, glm::vec2(dpi, 0));
+  dpi_ = dpi > 0 ? dpi : 0;
+}
+
+void Input::Apply(const InputEvent& e) {
+  using Kind = InputEvent::Kind;
+  switch (e.kind) {
+    case Kind::TouchDown:
+      TouchDown(e.id, e.position);
+      break;
+    case Kind::TouchMove:
+      TouchMove(e.id, e.position);
+      break;
+    case Kind::TouchUp:
+    case Kind::TouchCancel:
+      TouchUp(e.id, e.position, e.kind == Kind::TouchCancel);
+      break;
+    case Kind::KeyDown:
+      PressKey(static_cast<KeyCode>(e.id));
+      break;
+    case Kind::KeyUp:
+      ReleaseKey(static_cast<KeyCode>(e.id));
+      break;
+    case Kind::Text:
+      AddText(e.text);
+      break;
+    case Kind::MouseMove:
+      SetMousePosition(e.position);
+      break;
+    case Kind::MouseDown:
+      PressMouseButton(static_cast<MouseButton>(e.id));
+      break;
+    case Kind::MouseUp:
+      ReleaseMouseButton(static_cast<MouseButton>(e.id));
+      break;
+    case Kind::Scroll:
+      AddScroll(e.position);
+      break;
+    case Kind::Dpi:
+      SetScreenDpi(e.position.x);
+      break;
+  }
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <glm/vec2.hpp>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/input/input_event.h"
 
 namespace engine {
 
@@ -105,6 +108,13 @@ class Input {
   // Start of a frame's events: forget last frame's edges, settle ended touches.
   void BeginFrame();
 
+  // Forgets the input held now: keys, mouse buttons, touches, scrolling and typed text read as none
+  // for the rest of the frame, and what is still held comes back only when pressed again. The mouse
+  // keeps its position. BeforeReset() is this frame's input as the platform gave it, for the debug
+  // overlay that keeps working while the game hears nothing.
+  void Reset();
+  const Input& BeforeReset() const { return beforeReset_ ? *beforeReset_ : *this; }
+
   void PressKey(KeyCode key);
   void ReleaseKey(KeyCode key);
   bool GetKey(KeyCode key) const;
@@ -133,23 +143,31 @@ class Input {
   bool GetMouseButtonDown(MouseButton button) const { return mouse_[Index(button)].down; }
   bool GetMouseButtonUp(MouseButton button) const { return mouse_[Index(button)].up; }
   // Wheel movement this frame; +y away from the user.
-  void AddScroll(glm::vec2 delta) { scroll_ += delta; }
+  void AddScroll(glm::vec2 delta);
   glm::vec2 MouseScrollDelta() const { return scroll_; }
 
-  void AddText(const std::string& utf8) { text_ += utf8; }
+  void AddText(const std::string& utf8);
   // Text typed during this frame.
   const std::string& InputString() const { return text_; }
 
   // Dots per inch of the screen; 0 when the platform cannot tell.
   float ScreenDpi() const { return dpi_; }
-  void SetScreenDpi(float dpi) { dpi_ = dpi > 0 ? dpi : 0; }
+  void SetScreenDpi(float dpi);
   // The density to compute with: the screen's, or kFallbackDpi when it is unknown.
   float DensityDpi() const { return dpi_ > 0 ? dpi_ : kFallbackDpi; }
   // Density-independent pixels (1/160 inch) to pixels, for thresholds that should feel the same on
   // every screen.
   float DpToPixels(float dp) const { return dp * DensityDpi() / 160.0f; }
 
+  // Every feeding call above is told to `tape` from now on (none: nobody); a recording of a run.
+  void SetTape(InputTape* tape) { tape_ = tape; }
+  // Feeds one recorded event, as the call it was recorded from.
+  void Apply(const InputEvent& event);
+
  private:
+  void Tell(InputEvent::Kind kind, int id = 0, glm::vec2 position = glm::vec2(0), const std::string& text = {}) {
+    if (tape_) tape_->Record({kind, id, position, text});
+  }
   struct KeyState {
     KeyCode key;
     bool held;
@@ -176,6 +194,8 @@ class Input {
   glm::vec2 scroll_{0};
   bool mousePresent_ = false;
   float dpi_ = 0;
+  InputTape* tape_ = nullptr;
+  std::shared_ptr<const Input> beforeReset_;  // this frame's, once reset
 };
 
 }  // namespace engine

@@ -3,8 +3,13 @@
 #include <GLES3/gl3.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -28,11 +33,28 @@ const KeyCode kWatchedKeys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode:
                                 KeyCode::C,         KeyCode::V,         KeyCode::X,          KeyCode::Y,
                                 KeyCode::Z};
 
+std::filesystem::path& FontFileSetting() {
+  static std::filesystem::path file;
+  return file;
+}
+
+// ImGui's own font is 13 px; sizes of the style are made for it.
+constexpr float kBitmapFontPixels = 13.0f;
+
 }  // namespace
+
+void ImGuiPass::SetFontFile(std::filesystem::path ttf) { FontFileSetting() = std::move(ttf); }
+const std::filesystem::path& ImGuiPass::FontFile() { return FontFileSetting(); }
+
+float ImGuiPass::FontPixelsFor(glm::ivec2 size) {
+  const int shorter = std::max(1, std::min(size.x, size.y));
+  return std::max(kBitmapFontPixels, std::round(static_cast<float>(shorter) / 32.0f));
+}
 
 struct ImGuiPass::Gpu {
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, font = 0;
   GLint projection = -1, texture = -1;
+  std::vector<unsigned char> fontData;  // the TrueType file, which the atlas reads from
   ~Gpu() {
     glDeleteTextures(1, &font);
     glDeleteBuffers(1, &vbo);
@@ -69,10 +91,9 @@ bool ImGuiPass::Run(const Input& input, glm::ivec2 size, float deltaTime) {
         ImGuiKey_A,      ImGuiKey_C,         ImGuiKey_V,          ImGuiKey_X,       ImGuiKey_Y,
         ImGuiKey_Z};
     for (std::size_t i = 0; i < std::size(imguiKeys); ++i) io.KeyMap[imguiKeys[i]] = KeyIndex(kWatchedKeys[i]);
-    ImGui::StyleColorsDark();
   }
   ImGui::SetCurrentContext(static_cast<ImGuiContext*>(context_));
-  Feed(input, size, deltaTime);
+  Feed(input.BeforeReset(), size, deltaTime);
   ImGui::NewFrame();
   OnGui.Raise();
   ImGui::Render();
@@ -132,17 +153,49 @@ void ImGuiPass::Feed(const Input& input, glm::ivec2 size, float deltaTime) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
                           reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    glGenTextures(1, &gpu_->font);
-    glBindTexture(GL_TEXTURE_2D, gpu_->font);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(gpu_->font)));
   }
+  BuildFont(size);
+}
+
+void ImGuiPass::BuildFont(glm::ivec2 size) {
+  const float pixels = FontFile().empty() ? kBitmapFontPixels : FontPixelsFor(size);
+  if (pixels == fontRequest_ && FontFile() == builtFontFile_) return;
+  fontRequest_ = fontPixels_ = pixels;
+  builtFontFile_ = FontFile();
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  gpu_->fontData.clear();
+  ImFont* font = nullptr;
+  if (!builtFontFile_.empty()) {
+    std::ifstream in(builtFontFile_, std::ios::binary);
+    gpu_->fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (gpu_->fontData.empty()) {
+      Log::Error("debug overlay: cannot read the font " + builtFontFile_.string() + "; the built-in one stands in");
+    } else {
+      ImFontConfig config;
+      config.FontDataOwnedByAtlas = false;
+      font = io.Fonts->AddFontFromMemoryTTF(gpu_->fontData.data(), static_cast<int>(gpu_->fontData.size()), pixels,
+                                            &config);
+    }
+  }
+  if (!font) {
+    io.Fonts->AddFontDefault();
+    fontPixels_ = kBitmapFontPixels;
+  }
+  ImGuiStyle& style = ImGui::GetStyle();
+  style = ImGuiStyle();
+  ImGui::StyleColorsDark(&style);
+  style.ScaleAllSizes(fontPixels_ / kBitmapFontPixels);
+  unsigned char* pixelsRgba = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixelsRgba, &w, &h);
+  if (!gpu_->font) glGenTextures(1, &gpu_->font);
+  glBindTexture(GL_TEXTURE_2D, gpu_->font);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixelsRgba);
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(gpu_->font)));
 }
 
 void ImGuiPass::Draw(glm::ivec2 size) {

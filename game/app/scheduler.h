@@ -51,6 +51,9 @@ class Scheduler final : public SingletonComponent<Scheduler> {
   void FrameStep(float gameDeltaTime, float realDeltaTime);
 
   std::size_t ActiveCount() const { return schedulers.size(); }
+  // The active tasks, in the order they run (for diagnostics; calls added this frame join at the
+  // next frame step).
+  const std::list<TaskPtr>& ActiveTasks() const { return schedulers; }
 
   void Awake() override;
   void Update() override;

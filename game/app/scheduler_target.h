@@ -29,6 +29,8 @@ class SchedulerTarget {
   // An engine object that has been destroyed (or is about to be at the end of this frame).
   bool IsGone() const { return object_.IsSet() && !engine::IsAlive(object_); }
   const void* Identity() const { return identity_; }
+  // The engine object it names while that object lives; none for a plain key.
+  engine::Object* Object() const { return object_.Get(); }
 
   friend bool operator==(const SchedulerTarget& a, const SchedulerTarget& b) { return a.identity_ == b.identity_; }
 

@@ -134,9 +134,14 @@ void Character::OnUpdate(float) {
 }
 
 void Character::SetCurrentMovementState(MovementState state) {
-  if (state == currentMovementState) return;
-  currentMovementState = state;
   const GameConfig& config = *GameConfig::Instance();
+  if (state == currentMovementState) {
+    // The speed follows the configuration while the state lasts (the developer menu tunes it).
+    if (state == MovementState::Running) speed = config.CharacterRunningSpeed();
+    if (state == MovementState::Waling) speed = config.CharacterWalkingSpeed();
+    return;
+  }
+  currentMovementState = state;
   std::shared_ptr<engine::Template> effect;
   switch (state) {
     case MovementState::Running:

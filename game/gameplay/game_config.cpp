@@ -8,33 +8,35 @@
 
 namespace game {
 
+// The ranges are what a match can be played with (loading refuses others); their steps are the
+// developer menu's.
 void GameConfig::Describe(engine::TypeBuilder<GameConfig>& t) {
-  t.Field("matchDurationInSeconds", &GameConfig::matchDurationInSeconds);
-  t.Field("matchStartTimerDuration", &GameConfig::matchStartTimerDuration);
-  t.Field("goldBarPushForce", &GameConfig::goldBarPushForce);
-  t.Field("goldPileRadius", &GameConfig::goldPileRadius);
-  t.Field("minGoldInPileCount", &GameConfig::minGoldInPileCount);
-  t.Field("maxGoldInPileCount", &GameConfig::maxGoldInPileCount);
-  t.Field("goldInPileSpawnOffsetY", &GameConfig::goldInPileSpawnOffsetY);
-  t.Field("minSecondsToSpawnGold", &GameConfig::minSecondsToSpawnGold);
-  t.Field("maxSecondsToSpawnGold", &GameConfig::maxSecondsToSpawnGold);
-  t.Field("goldOnBaseSpawnRadius", &GameConfig::goldOnBaseSpawnRadius);
-  t.Field("goldOnBaseSpawnOffsetY", &GameConfig::goldOnBaseSpawnOffsetY);
-  t.Field("droppedGoldSpawnRadius", &GameConfig::droppedGoldSpawnRadius);
-  t.Field("droppedGoldSpawnOffsetY", &GameConfig::droppedGoldSpawnOffsetY);
-  t.Field("pushForce", &GameConfig::pushForce);
-  t.Field("pushDisableDuration", &GameConfig::pushDisableDuration);
-  t.Field("characterWalkingSpeed", &GameConfig::characterWalkingSpeed);
-  t.Field("characterRunningSpeed", &GameConfig::characterRunningSpeed);
-  t.Field("timeToStartRunning", &GameConfig::timeToStartRunning);
-  t.Field("characterRotationSpeed", &GameConfig::characterRotationSpeed);
-  t.Field("minRotationSpeed", &GameConfig::minRotationSpeed);
-  t.Field("maxRotationSpeed", &GameConfig::maxRotationSpeed);
-  t.Field("aiCharacterRotationSpeed", &GameConfig::aiCharacterRotationSpeed);
-  t.Field("minGoldInPileToTarget", &GameConfig::minGoldInPileToTarget);
-  t.Field("goldSearchZoneRadius", &GameConfig::goldSearchZoneRadius);
-  t.Field("minCollectedGoldToReturnToBase", &GameConfig::minCollectedGoldToReturnToBase);
-  t.Field("enemyBaseWeightMultiplier", &GameConfig::enemyBaseWeightMultiplier);
+  t.Field("matchDurationInSeconds", &GameConfig::matchDurationInSeconds).Range(1, 600, 1);
+  t.Field("matchStartTimerDuration", &GameConfig::matchStartTimerDuration).Range(0, 10, 0.5);
+  t.Field("goldBarPushForce", &GameConfig::goldBarPushForce).Range(0, 20, 0.1);
+  t.Field("goldPileRadius", &GameConfig::goldPileRadius).Range(0, 3, 0.05);
+  t.Field("minGoldInPileCount", &GameConfig::minGoldInPileCount).Range(0, 60, 1);
+  t.Field("maxGoldInPileCount", &GameConfig::maxGoldInPileCount).Range(0, 60, 1);
+  t.Field("goldInPileSpawnOffsetY", &GameConfig::goldInPileSpawnOffsetY).Range(0, 5, 0.05);
+  t.Field("minSecondsToSpawnGold", &GameConfig::minSecondsToSpawnGold).Range(0, 600, 1);
+  t.Field("maxSecondsToSpawnGold", &GameConfig::maxSecondsToSpawnGold).Range(0, 600, 1);
+  t.Field("goldOnBaseSpawnRadius", &GameConfig::goldOnBaseSpawnRadius).Range(0, 3, 0.05);
+  t.Field("goldOnBaseSpawnOffsetY", &GameConfig::goldOnBaseSpawnOffsetY).Range(0, 5, 0.05);
+  t.Field("droppedGoldSpawnRadius", &GameConfig::droppedGoldSpawnRadius).Range(0, 3, 0.05);
+  t.Field("droppedGoldSpawnOffsetY", &GameConfig::droppedGoldSpawnOffsetY).Range(0, 5, 0.05);
+  t.Field("pushForce", &GameConfig::pushForce).Range(0, 30, 0.1);
+  t.Field("pushDisableDuration", &GameConfig::pushDisableDuration).Range(0, 5, 0.05);
+  t.Field("characterWalkingSpeed", &GameConfig::characterWalkingSpeed).Range(0.1, 15, 0.1);
+  t.Field("characterRunningSpeed", &GameConfig::characterRunningSpeed).Range(0.1, 20, 0.1);
+  t.Field("timeToStartRunning", &GameConfig::timeToStartRunning).Range(0, 5, 0.05);
+  t.Field("characterRotationSpeed", &GameConfig::characterRotationSpeed).Range(0, 20000, 50);
+  t.Field("minRotationSpeed", &GameConfig::minRotationSpeed).Range(0, 10, 0.05);
+  t.Field("maxRotationSpeed", &GameConfig::maxRotationSpeed).Range(0, 60, 0.5);
+  t.Field("aiCharacterRotationSpeed", &GameConfig::aiCharacterRotationSpeed).Range(0, 3600, 10);
+  t.Field("minGoldInPileToTarget", &GameConfig::minGoldInPileToTarget).Range(0, 20, 1);
+  t.Field("goldSearchZoneRadius", &GameConfig::goldSearchZoneRadius).Range(0, 10, 0.1);
+  t.Field("minCollectedGoldToReturnToBase", &GameConfig::minCollectedGoldToReturnToBase).Range(1, 20, 1);
+  t.Field("enemyBaseWeightMultiplier", &GameConfig::enemyBaseWeightMultiplier).Range(0, 5, 0.05);
   t.Field("pilesDistanceDependentWeights", &GameConfig::pilesDistanceDependentWeights);
   t.Field("pushBaseAnnouncerTexts", &GameConfig::pushBaseAnnouncerTexts);
   t.Field("stealAnnouncerTexts", &GameConfig::stealAnnouncerTexts);

@@ -11,7 +11,8 @@
 namespace game {
 
 // Every tuning value of a match, from the configuration asset "GameConfig". Gameplay asks here each
-// time it needs a value; nothing writes these at run time.
+// time it needs a value, so the developer menu's changes to a running match take effect at once;
+// nothing else writes these at run time.
 class GameConfig final : public ScriptableSingleton<GameConfig> {
  public:
   // One broken data rule: the field and what is wrong with it.

@@ -21,6 +21,9 @@
 #include "game/startup/kx_application_state_register.h"
 #include "game/ui/gui_manager.h"
 #include "game/util/custom_debug.h"
+#ifdef INGOT_DEVELOPMENT_BUILD
+#include "game/devmenu/dev_tools.h"
+#endif
 
 namespace game {
 
@@ -82,6 +85,9 @@ void ApplicationManager::StartApplication() {
   ContentStorage::Instance();
   OnApplicationStarted.Raise();
   StartGame();
+#ifdef INGOT_DEVELOPMENT_BUILD
+  DevTools::Install(GetGameObject());
+#endif
 }
 
 // The managers that take part live below the start-up, so the start-up strings them together.

@@ -16,6 +16,9 @@
 #include "game/startup/startup_types.h"
 #include "game/ui/ui_types.h"
 #include "game/util/util_types.h"
+#ifdef INGOT_DEVELOPMENT_BUILD
+#include "game/devmenu/devmenu_types.h"
+#endif
 
 namespace game {
 
@@ -37,6 +40,9 @@ void RegisterGameTypes() {
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterProgressionTypes();
+#ifdef INGOT_DEVELOPMENT_BUILD
+  RegisterDevmenuTypes();
+#endif
   RegisterStartupTypes();
 }
 

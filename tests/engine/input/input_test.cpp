@@ -47,5 +47,40 @@ TEST(InputTest, TouchesMoveThroughTheirPhases) {
   EXPECT_TRUE(in.Touches().empty());
 }
 
+TEST(InputTest, AResetHidesTheFrameUntilPressedAgainAndKeepsWhatThePlatformGave) {
+  Input in;
+  in.BeginFrame();
+  in.PressKey(KeyCode::F1);
+  in.PressMouseButton(MouseButton::Right);
+  in.SetMousePosition({30, 40});
+  in.TouchDown(0, {30, 40});
+  in.AddText("x");
+  in.Reset();
+  EXPECT_FALSE(in.GetKey(KeyCode::F1));
+  EXPECT_FALSE(in.GetKeyDown(KeyCode::F1));
+  EXPECT_FALSE(in.GetMouseButtonDown(MouseButton::Right));
+  EXPECT_TRUE(in.Touches().empty());
+  EXPECT_TRUE(in.InputString().empty());
+  EXPECT_EQ(in.MousePosition(), glm::vec2(30, 40));
+  const Input& raw = in.BeforeReset();
+  EXPECT_TRUE(raw.GetKeyDown(KeyCode::F1));
+  EXPECT_TRUE(raw.GetMouseButton(MouseButton::Right));
+  ASSERT_EQ(raw.TouchCount(), 1u);
+  EXPECT_EQ(raw.InputString(), "x");
+
+  // The finger that was down is gone: its moves and lift are ignored, and a new press is a new touch.
+  in.BeginFrame();
+  EXPECT_EQ(&in.BeforeReset(), &in) << "a new frame is not reset";
+  in.TouchMove(0, {50, 40});
+  in.ReleaseKey(KeyCode::F1);
+  EXPECT_TRUE(in.Touches().empty());
+  EXPECT_FALSE(in.GetKeyUp(KeyCode::F1));
+  in.TouchDown(0, {50, 40});
+  in.PressKey(KeyCode::F1);
+  ASSERT_NE(in.FindTouch(0), nullptr);
+  EXPECT_EQ(in.FindTouch(0)->phase, TouchPhase::Began);
+  EXPECT_TRUE(in.GetKeyDown(KeyCode::F1));
+}
+
 }  // namespace
 }  // namespace engine

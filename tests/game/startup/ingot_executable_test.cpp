@@ -228,4 +228,43 @@ TEST(IngotExecutableTest, WithoutADisplayItPlaysByItselfAndKeepsItsLatestFrame) 
   EXPECT_EQ(bytes->substr(1, 3), "PNG");
 }
 
+// A player's run in a window, kept by scripts/make_replay. When a change of the rules changes how a
+// match plays, this fails: make the recording again, on purpose.
+TEST(IngotExecutableTest, TheKeptRecordingOfAPlayersRunReplaysToTheSameEnd) {
+  const std::string file = std::string(INGOT_REPLAYS_DIR) + "/level1.replay";
+  const auto recorded = nlohmann::json::parse(*engine::ReadFileText(file));
+  const std::string hash = recorded["end"]["hash"];
+  ASSERT_GT(recorded["input"]["events"].size(), 100u) << "a run with a finger on the screen";
+  const Outcome run = Ingot("--headless --replay " + file);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("ended as recorded"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("positions " + hash), std::string::npos) << run.output;
+}
+
+TEST(IngotExecutableTest, ARecordedRunReplaysAndAChangedOneIsCaught) {
+  engine::test::TempDir dir;
+  const std::string file = (dir.Path() / "run.replay").string();
+  const Outcome recorded =
+      Ingot("--headless --autoplay --seed 12 --frames 700 --record " + file + " --data-dir " + dir.Path().string());
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+  const Outcome replayed = Ingot("--headless --replay " + file);
+  EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+  EXPECT_NE(replayed.output.find("ended as recorded"), std::string::npos) << replayed.output;
+
+  // Another seed in the file plays another match: the replay says how it differs.
+  auto j = nlohmann::json::parse(*engine::ReadFileText(file));
+  j["seed"] = 13;
+  std::ofstream(file) << j.dump();
+  const Outcome changed = Ingot("--headless --replay " + file);
+  EXPECT_EQ(changed.exitCode, 3) << changed.output;
+  EXPECT_NE(changed.output.find("ended differently"), std::string::npos) << changed.output;
+  EXPECT_NE(changed.output.find("positions hash"), std::string::npos) << changed.output;
+
+  EXPECT_EQ(Ingot("--headless --replay " + file + " --seed 3").exitCode, 2) << "the seed is the recording's";
+  std::ofstream(file) << "{\"version\": 1}";
+  const Outcome broken = Ingot("--headless --replay " + file);
+  EXPECT_EQ(broken.exitCode, 2);
+  EXPECT_NE(broken.output.find(file + ": "), std::string::npos) << broken.output;
+}
+
 }  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The component types of the developer menu and the debug drawing, for templates.
+void RegisterDevmenuTypes();
+
+}  // namespace game

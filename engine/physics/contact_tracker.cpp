@@ -7,50 +7,75 @@ namespace engine {
 // Looked up through the shorter of the two slots' lists: a bar's pair with the floor is found among
 // the bar's few pairs, not the floor's hundreds.
 int ContactTracker::Find(std::uint64_t key) const {
-  const auto lo = static_cast<std::size_t>(Low(key)), hi = static_cast<std::size_t>(High(key));
-  if (hi >= bySlot_.size()) return -1;
-  const std::vector<int>& a = bySlot_[lo];
-  const std::vector<int>& b = bySlot_[hi];
-  for (int i : a.size() <= b.size() ? a : b)
-    if (pool_[static_cast<std::size_t>(i)].key == key) return i;
+  const int lo = Low(key), hi = High(key);
+  if (static_cast<std::size_t>(hi) >= lists_.size()) return -1;
+  const int slot = lists_[static_cast<std::size_t>(lo)].count <= lists_[static_cast<std::size_t>(hi)].count ? lo : hi;
+  for (int i = lists_[static_cast<std::size_t>(slot)].head; i >= 0;) {
+    const Node& n = nodes_[static_cast<std::size_t>(i)];
+    if (n.entry.key == key) return i;
+    i = n.next[Side(n, slot)];
+  }
   return -1;
 }
 
 void ContactTracker::Insert(const Entry& e) {
   int index;
   if (free_.empty()) {
-    index = static_cast<int>(pool_.size());
-    pool_.push_back(e);
+    index = static_cast<int>(nodes_.size());
+    nodes_.push_back({});
   } else {
     index = free_.back();
     free_.pop_back();
-    pool_[static_cast<std::size_t>(index)] = e;
   }
+  nodes_[static_cast<std::size_t>(index)].entry = e;
   const auto hi = static_cast<std::size_t>(High(e.key));
-  if (hi >= bySlot_.size()) bySlot_.resize(hi + 1);
-  bySlot_[static_cast<std::size_t>(Low(e.key))].push_back(index);
-  bySlot_[hi].push_back(index);
+  if (hi >= lists_.size()) lists_.resize(hi + 1);
+  Link(index, Low(e.key));
+  Link(index, High(e.key));
 }
 
-void ContactTracker::Unlist(int slot, int index) {
-  std::vector<int>& list = bySlot_[static_cast<std::size_t>(slot)];
-  const auto it = std::find(list.begin(), list.end(), index);
-  if (it == list.end()) return;
-  *it = list.back();
-  list.pop_back();
+void ContactTracker::Link(int index, int slot) {
+  Node& n = nodes_[static_cast<std::size_t>(index)];
+  SlotList& list = lists_[static_cast<std::size_t>(slot)];
+  const int side = Side(n, slot);
+  n.prev[side] = -1;
+  n.next[side] = list.head;
+  if (list.head >= 0) {
+    Node& head = nodes_[static_cast<std::size_t>(list.head)];
+    head.prev[Side(head, slot)] = index;
+  }
+  list.head = index;
+  ++list.count;
+}
+
+void ContactTracker::Unlink(int index, int slot) {
+  const Node& n = nodes_[static_cast<std::size_t>(index)];
+  SlotList& list = lists_[static_cast<std::size_t>(slot)];
+  const int side = Side(n, slot);
+  if (n.prev[side] >= 0) {
+    Node& prev = nodes_[static_cast<std::size_t>(n.prev[side])];
+    prev.next[Side(prev, slot)] = n.next[side];
+  } else {
+    list.head = n.next[side];
+  }
+  if (n.next[side] >= 0) {
+    Node& next = nodes_[static_cast<std::size_t>(n.next[side])];
+    next.prev[Side(next, slot)] = n.prev[side];
+  }
+  --list.count;
 }
 
 void ContactTracker::Erase(int index) {
-  Entry& e = pool_[static_cast<std::size_t>(index)];
-  Unlist(Low(e.key), index);
-  Unlist(High(e.key), index);
-  e = {kFree, State::Reported, false, 0};
+  Node& n = nodes_[static_cast<std::size_t>(index)];
+  Unlink(index, Low(n.entry.key));
+  Unlink(index, High(n.entry.key));
+  n.entry = {kFree, State::Reported, false, 0};
   free_.push_back(index);
 }
 
 void ContactTracker::Touch(std::uint64_t key, bool trigger, const void* detail, std::vector<Event>& events) {
   if (const int e = Find(key); e >= 0) {
-    pool_[static_cast<std::size_t>(e)].seen = step_;
+    nodes_[static_cast<std::size_t>(e)].entry.seen = step_;
     return;
   }
   Insert({key, State::PendingEnter, trigger, step_});
@@ -63,14 +88,14 @@ void ContactTracker::EndStep(std::vector<Event>& events) {
 
 bool ContactTracker::TakeEnter(std::uint64_t key) {
   const int e = Find(key);
-  if (e < 0 || pool_[static_cast<std::size_t>(e)].state != State::PendingEnter) return false;
-  pool_[static_cast<std::size_t>(e)].state = State::Reported;
+  if (e < 0 || nodes_[static_cast<std::size_t>(e)].entry.state != State::PendingEnter) return false;
+  nodes_[static_cast<std::size_t>(e)].entry.state = State::Reported;
   return true;
 }
 
 bool ContactTracker::TakeExit(std::uint64_t key) {
   const int e = Find(key);
-  if (e < 0 || pool_[static_cast<std::size_t>(e)].state != State::PendingExit) return false;
+  if (e < 0 || nodes_[static_cast<std::size_t>(e)].entry.state != State::PendingExit) return false;
   Erase(e);
   return true;
 }
@@ -81,25 +106,24 @@ void ContactTracker::Forget(std::uint64_t key) {
 
 bool ContactTracker::IsReported(std::uint64_t key) const {
   const int e = Find(key);
-  return e >= 0 && pool_[static_cast<std::size_t>(e)].state == State::Reported;
+  return e >= 0 && nodes_[static_cast<std::size_t>(e)].entry.state == State::Reported;
 }
 
 void ContactTracker::RemoveSlot(int slot, std::vector<Entry>& exits) {
-  if (slot < 0 || static_cast<std::size_t>(slot) >= bySlot_.size()) return;
   const std::size_t first = exits.size();
-  scratch_.assign(bySlot_[static_cast<std::size_t>(slot)].begin(), bySlot_[static_cast<std::size_t>(slot)].end());
-  for (int index : scratch_) {
-    const Entry& e = pool_[static_cast<std::size_t>(index)];
+  Walk(slot, [&](int i) {
+    const Entry& e = nodes_[static_cast<std::size_t>(i)].entry;
     if (e.state != State::PendingEnter) exits.push_back(e);
-    Erase(index);
-  }
+    Erase(i);
+  });
   std::sort(exits.begin() + static_cast<std::ptrdiff_t>(first), exits.end(),
             [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
 std::size_t ContactTracker::ReportedCount() const {
-  return static_cast<std::size_t>(std::count_if(
-      pool_.begin(), pool_.end(), [](const Entry& e) { return e.key != kFree && e.state == State::Reported; }));
+  return static_cast<std::size_t>(std::count_if(nodes_.begin(), nodes_.end(), [](const Node& n) {
+    return n.entry.key != kFree && n.entry.state == State::Reported;
+  }));
 }
 
 }  // namespace engine

@@ -47,14 +47,13 @@ class ContactTracker {
   // Every entry of `slot` for which `looked(entry)` holds: an exit unless touched this step.
   template <class Looked>
   void Look(int slot, Looked&& looked, std::vector<Event>& events) {
-    if (slot < 0 || static_cast<std::size_t>(slot) >= bySlot_.size()) return;
-    for (int i : bySlot_[static_cast<std::size_t>(slot)]) {
-      Entry& e = pool_[static_cast<std::size_t>(i)];
-      if (e.seen == step_ || !looked(e)) continue;
+    Walk(slot, [&](int i) {
+      Entry& e = nodes_[static_cast<std::size_t>(i)].entry;
+      if (e.seen == step_ || !looked(static_cast<const Entry&>(e))) return;
       e.seen = step_;
       e.state = State::PendingExit;
       events.push_back({e.key, false, e.trigger, nullptr});
-    }
+    });
   }
   static void EndStep(std::vector<Event>& events);
 
@@ -73,25 +72,47 @@ class ContactTracker {
   // the tracker.
   template <class F>
   void ForEachOf(int slot, F&& f) const {
-    if (slot < 0 || static_cast<std::size_t>(slot) >= bySlot_.size()) return;
-    for (int i : bySlot_[static_cast<std::size_t>(slot)]) f(pool_[static_cast<std::size_t>(i)]);
+    Walk(slot, [&](int i) { f(static_cast<const Entry&>(nodes_[static_cast<std::size_t>(i)].entry)); });
   }
 
-  std::size_t Size() const { return pool_.size() - free_.size(); }
+  std::size_t Size() const { return nodes_.size() - free_.size(); }
   std::size_t ReportedCount() const;
 
  private:
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};
 
+  // An entry on the lists of both its slots (side 0: the lower slot's, 1: the higher's). Lists
+  // inside the pool keep a running world from allocating once the pool has grown.
+  struct Node {
+    Entry entry;
+    int next[2];
+    int prev[2];
+  };
+  struct SlotList {
+    int head = -1;
+    int count = 0;
+  };
+  static int Side(const Node& n, int slot) { return Low(n.entry.key) == slot ? 0 : 1; }
+
+  // Calls `f(index)` for each node of `slot`'s list; `f` may erase that node.
+  template <class F>
+  void Walk(int slot, F&& f) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= lists_.size()) return;
+    for (int i = lists_[static_cast<std::size_t>(slot)].head; i >= 0;) {
+      const int next = nodes_[static_cast<std::size_t>(i)].next[Side(nodes_[static_cast<std::size_t>(i)], slot)];
+      f(i);
+      i = next;
+    }
+  }
   int Find(std::uint64_t key) const;
   void Insert(const Entry& e);
   void Erase(int index);
-  void Unlist(int slot, int index);
+  void Link(int index, int slot);
+  void Unlink(int index, int slot);
 
-  std::vector<Entry> pool_;  // entries; a free one has state Reported and key kFree
+  std::vector<Node> nodes_;  // a free one has key kFree
   std::vector<int> free_;
-  std::vector<std::vector<int>> bySlot_;  // the pool indices of each slot's entries
-  std::vector<int> scratch_;
+  std::vector<SlotList> lists_;  // by slot
   std::uint32_t step_ = 0;
 };
 

@@ -238,6 +238,50 @@ TEST_F(ReportsTest, SleepingContactsHoldUntilSomethingChangesThem) {
   EXPECT_EQ(Count("collision exit", "Low", "Floor"), 0);
 }
 
+// Waking a resting pile or putting a moving bar to sleep changes no contact; a collider that goes
+// from under a sleeping pile ends its contacts at once and lets what rested on it fall.
+TEST_F(ReportsTest, SleepingAndWakingKeepContactsAndAGoneColliderEndsThem) {
+  Record(Floor());
+  Rigidbody* low = Bar("Low", {0, 0.1f, 0});
+  Rigidbody* high = Bar("High", {0, 0.31f, 0});
+  Rigidbody* side = Bar("Side", {2, 0.1f, 0});
+  for (Rigidbody* b : {low, high, side}) Record(b->GetGameObject());
+  Steps(150);
+  ASSERT_TRUE(low->IsSleeping() && high->IsSleeping() && side->IsSleeping());
+  ASSERT_EQ(Count("collision enter", "High", "Low"), 1);
+  ASSERT_EQ(Count("collision enter", "Side", "Floor"), 1);
+  const std::size_t settled = log.size();
+
+  high->WakeUp();
+  Steps(3);
+  side->SetVelocity({1, 0, 0});  // slides, then is stopped dead by the game while on the floor
+  Steps(3);
+  side->Sleep();
+  Steps(3);
+  side->WakeUp();
+  Steps(3);
+  EXPECT_EQ(log.size(), settled);
+  Steps(150);
+  ASSERT_TRUE(low->IsSleeping() && high->IsSleeping());
+
+  low->GetGameObject()->SetActive(false);  // its own object hears nothing more
+  EXPECT_EQ(Count("collision exit", "Floor", "Low"), 1);
+  EXPECT_EQ(Count("collision exit", "High", "Low"), 1);
+  Steps(1);
+  EXPECT_FALSE(high->IsSleeping());  // nothing under it now
+  Steps(30);
+  EXPECT_EQ(Count("collision enter", "High", "Floor"), 1);
+
+  scene.Destroy(side->GetGameObject());
+  Steps(1);
+  EXPECT_EQ(Count("collision exit", "Side", "Floor"), 1);
+  EXPECT_EQ(Count("collision exit", "Floor", "Side"), 1);
+  Steps(150);
+  EXPECT_EQ(Count("collision exit", "High", "Floor"), 0);
+  EXPECT_EQ(Count("collision enter", "Low", "Floor"), 1);
+  EXPECT_EQ(world->TouchingPairCount(), 1);  // High on the floor
+}
+
 TEST_F(ReportsTest, DisablingOrDestroyingEndsContactsAtOnce) {
   Floor();
   GameObject* wall = Box("Wall", {1.0f, 1, 0}, {0.5f, 2, 4});

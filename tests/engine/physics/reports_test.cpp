@@ -235,6 +235,8 @@ TEST_F(ReportsTest, SleepingContactsHoldUntilSomethingChangesThem) {
   EXPECT_EQ(Count("collision exit", "High", "Low"), 1);
   Steps(20);
   EXPECT_EQ(Count("collision enter", "High", "Low"), 0);
+  // Low never moved: the layer change dropped Bullet's record of its contact with the floor, and
+  // Low woke with High's going, yet the contact holds.
   EXPECT_EQ(Count("collision exit", "Low", "Floor"), 0);
 }
 

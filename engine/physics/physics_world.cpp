@@ -1063,11 +1063,17 @@ void PhysicsWorld::Impl::Process(btBroadphasePair& pair, btCollisionDispatcher& 
     const btScalar toi = pair.m_algorithm->calculateTimeOfImpact(o0, o1, info, &result);
     if (info.m_timeOfImpact > toi) info.m_timeOfImpact = toi;
   }
+  // A pair of plain shapes has the one manifold its algorithm handed the result (each of Bullet's
+  // convex algorithms hands it over before anything else); a compound, one per pair of parts.
+  if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+    const btPersistentManifold* m = result.getPersistentManifold();
+    if (m && m->getNumContacts() > 0) processed.push_back(m);
+    return;
+  }
   KeepManifolds(*pair.m_algorithm);
 }
 
-// The algorithm's manifolds that hold points: one for a pair of plain shapes, one per pair of parts
-// for a compound.
+// The algorithm's manifolds that hold points.
 void PhysicsWorld::Impl::KeepManifolds(btCollisionAlgorithm& algorithm) {
   manifoldScratch.resize(0);
   algorithm.getAllContactManifolds(manifoldScratch);

@@ -20,6 +20,7 @@
 #include "game/gameplay/palette.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/simulated_character.h"
+#include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/vfx_handler.h"
@@ -149,6 +150,7 @@ void Level::CreateCharacters(const Palette* palette) {
 
 void Level::Play() {
   OnPlay.Raise();
+  TapticManager::ForGame();  // made now rather than at the match's first bump
   if (player) {
     player->GetTransform()->SetEulerAngles(GameplayPlayerTeamRotation);
     player->StartGame();
@@ -189,11 +191,19 @@ void Level::Finish() {
   finished = true;
   if (player) player->FinishGame();
   for (Character* ai : aiCharacters) ai->FinishGame();
+  if (player && PlayerTeamBaseGoldCount() > EnemyTeamBaseGoldCount())
+    TapticManager::PlayForGame(TapticType::LevelComplete);
   OnFinish.Raise();
 }
 
 void Level::StartCameraFollow(CameraController* camera) {
-  if (camera && player) camera->Follow(player->GetTransform());
+  if (!camera || !player) return;
+  camera->Follow(player->GetTransform());
+  // The floor is the field the view keeps to.
+  if (const engine::Renderer* floor = playfieldMainRenderer.Get()) {
+    const engine::Bounds b = floor->WorldBounds();
+    if (!b.Empty()) camera->SetField({b.min.x, b.min.z}, {b.max.x, b.max.z}, b.max.y);
+  }
 }
 
 // [SECTION] collisions between the teams
@@ -240,6 +250,7 @@ void Level::Resolve(Character* a, Character* b) {
       bar->SetHolder(this);
       gold.Add(bar);
     }
+    if (a == player || b == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldScattered.Raise(a, b, n);
   } else if (nc == 1 && others[0]->IsRunnning()) {
     Character* runner = others[0];
@@ -250,6 +261,9 @@ void Level::Resolve(Character* a, Character* b) {
     runner->AddStolenGold(n);
     carrier->RemoveAllGold();
     carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));
+    // A light tap for the gold won, a bump for the gold lost.
+    if (runner == player) TapticManager::PlayForGame(TapticType::AdditionalBallCollision);
+    if (carrier == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldStolen.Raise(runner, carrier, n);
   }
 }

@@ -1,6 +1,7 @@
 #include "game/gameplay/level.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "engine/core/random.h"
@@ -244,8 +245,8 @@ void Level::Resolve(Character* a, Character* b) {
     VfxHandler::PlayOnce(config.scatterVfx, nullptr, centre);
     engine::Random& random = engine::Random::Shared();
     for (int i = 0; i < n; ++i) {
-      GoldBar* bar =
-          GoldBar::Create(GetGameObject(), centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere(), true);
+      const glm::vec3 spot = centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere();
+      GoldBar* bar = GoldBar::Create(GetGameObject(), ShortOfWalls(centre, spot), true);
       if (!bar) continue;
       bar->SetHolder(this);
       gold.Add(bar);
@@ -266,6 +267,20 @@ void Level::Resolve(Character* a, Character* b) {
     if (carrier == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldStolen.Raise(runner, carrier, n);
   }
+}
+
+glm::vec3 Level::ShortOfWalls(const glm::vec3& from, const glm::vec3& to) const {
+  // A bar made inside a wall is pushed out whichever side is nearer, off the field beyond it.
+  constexpr float Clearance = 0.35f;  // a bar's half length, and a little
+  glm::vec3 flat(to.x - from.x, 0.0f, to.z - from.z);
+  const float reach = glm::length(flat);
+  engine::PhysicsWorld* world = GetScene() ? engine::PhysicsWorld::Find(*GetScene()) : nullptr;
+  if (!world || reach < 1e-4f) return to;
+  flat /= reach;
+  engine::RaycastHit hit;
+  if (!world->Raycast(from, flat, reach + Clearance, hit, 1u << MatchLayers::Default)) return to;
+  const float kept = std::max(hit.distance - Clearance, 0.0f);
+  return glm::vec3(from.x + flat.x * kept, to.y, from.z + flat.z * kept);
 }
 
 void Level::ReleaseGold() {

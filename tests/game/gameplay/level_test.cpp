@@ -77,6 +77,24 @@ TEST_F(LevelTest, TwoCarriersScatterAllTheirGoldAroundTheirMidpointAndArePushedA
   EXPECT_EQ(scattered.heard[0].bars, 8);
 }
 
+TEST_F(LevelTest, GoldScatteredAgainstAWallStaysOnTheField) {
+  // Level1's left wall stands from x = -6.5 to -7.1; the scatter reaches a metre around the pair.
+  Place(*a, glm::vec3(-6.0f, 0, -0.4f));
+  Place(*b, glm::vec3(-6.0f, 0, 0.4f));
+  a->AddGold(Character::MaxGold);
+  b->AddGold(Character::MaxGold);
+  Touch(a, b);
+  Frames(1);
+  ASSERT_EQ(level->Gold().size(), 2u * Character::MaxGold);
+  for (const GoldBar* bar : level->Gold()) EXPECT_GT(bar->GetTransform()->Position().x, -6.5f) << "made in the wall";
+  Frames(150);
+  for (const GoldBar* bar : level->Gold()) {
+    const glm::vec3 p = bar->GetTransform()->Position();
+    EXPECT_GT(p.x, -6.5f);
+    EXPECT_GT(p.y, -0.2f) << "fell off the field";
+  }
+}
+
 TEST_F(LevelTest, ARunnerWithoutGoldTakesACarriersLoadAndAWalkerDoesNot) {
   b->AddGold(7);
   a->SetCurrentMovementState(MovementState::Waling);

@@ -2,6 +2,7 @@
 // how many draw calls a rendered match frame takes.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -92,11 +93,14 @@ void BM_SteadyMatchFrame(benchmark::State& state) {
   Content content;
   RunningMatch match(content, std::make_unique<engine::HeadlessPlatform>(), 1.0);
   long frames = 0;
+  // INGOT_TRACE_ALLOCATIONS=1 writes where each one comes from to standard error.
+  engine::test::TraceAllocations(std::getenv("INGOT_TRACE_ALLOCATIONS") != nullptr);
   const long before = engine::test::AllocationCount();
   for (auto _ : state) {
     match.app->RunFrame();
     ++frames;
   }
+  engine::test::TraceAllocations(false);
   state.counters["allocations_per_frame"] =
       static_cast<double>(engine::test::AllocationCount() - before) / static_cast<double>(frames);
 }

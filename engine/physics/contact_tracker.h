@@ -82,6 +82,11 @@ class ContactTracker {
   std::size_t Size() const { return entries_.size(); }
   std::size_t ReportedCount() const;
   const std::vector<Entry>& Entries() const { return entries_; }
+  // Room for `pairs` touching pairs at once.
+  void Reserve(std::size_t pairs) {
+    entries_.reserve(pairs);
+    next_.reserve(pairs);
+  }
 
  private:
   Entry* FindEntry(std::uint64_t key);

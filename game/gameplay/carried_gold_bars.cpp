@@ -13,6 +13,13 @@ void CarriedGoldBars::Describe(engine::TypeBuilder<CarriedGoldBars>& t) {
   t.Field("storeGoldVfx", &CarriedGoldBars::storeGoldVfx);
 }
 
+void CarriedGoldBars::Awake() {
+  VfxHandler::Prewarm(storeGoldVfx);
+  // A slot's sparkles outlive a stack that is lost and taken again: room for a few at once.
+  for (const auto& r : renderers)
+    if (engine::Renderer* slot = r.Get()) slot->GetGameObject()->ReserveChildren(SparklesPerSlot);
+}
+
 void CarriedGoldBars::UpdateCollectedGoldCount(int goldCount, bool isAdd) {
   if (engine::GameObject* root = goldRoot.Get()) root->SetActive(goldCount != 0);
   const int slots = static_cast<int>(renderers.size());

@@ -16,6 +16,8 @@ namespace game {
 // solid, the slots above them like glass.
 class CarriedGoldBars final : public engine::Component {
  public:
+  static constexpr std::size_t SparklesPerSlot = 4;
+
   std::shared_ptr<engine::Material> defaultMaterial;
   std::shared_ptr<engine::Material> transparentMaterial;
   std::vector<engine::Ref<engine::Renderer>> renderers;
@@ -24,6 +26,8 @@ class CarriedGoldBars final : public engine::Component {
 
   // Shows `goldCount` bars; with isAdd, a sparkle on the first empty slot above the stack.
   void UpdateCollectedGoldCount(int goldCount, bool isAdd);
+
+  void Awake() override;
 
   static void Describe(engine::TypeBuilder<CarriedGoldBars>& t);
 };

@@ -113,6 +113,7 @@ class Character : public engine::Component {
   void DestroyNickname();
   void CreateAnnouncer(const std::string& message, const std::string& count);
   void UpdateAnnouncerPosition(bool useLerp);
+  // Hides the announcer shown now; the character keeps it for the next announcement.
   void DestroyCurrentAnnouncer();
   void SetAnimatorSpeed(float value);
 
@@ -129,6 +130,8 @@ class Character : public engine::Component {
  private:
   engine::Routine Movement();
   void ApplySkin();
+  // The character's announcer, made under the overlay on first need.
+  Announcer* MakeAnnouncer();
 
   engine::Ref<engine::GameObject> hat;
   CarriedGoldBars* goldBars = nullptr;
@@ -137,6 +140,7 @@ class Character : public engine::Component {
   engine::Ref<engine::RectTransform> nicknameTransform;
   engine::Ref<engine::Camera> mainCamera;
   engine::Ref<Announcer> currentAnnouncer;
+  engine::Ref<Announcer> announcer;  // kept while the character lives, hidden between announcements
   engine::Ref<engine::RectTransform> currentAnnouncerRect;
   const AnnouncerTransform* currentAnnouncerCustomTransform = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/vfx_handler.h"
+#include "game/util/object_pool_helper.h"
 
 namespace game {
 
@@ -77,6 +78,8 @@ void Level::Awake() {
   if (engine::Scene* scene = GetScene()) MatchLayers::Apply(engine::PhysicsWorld::Of(*scene));
   collisionsToHandle.reserve(16);
   gold.Reserve(64);
+  const GameConfig& config = *GameConfig::Instance();
+  for (const auto* effect : {&config.pickUpVfx, &config.scatterVfx, &config.stealVfx}) VfxHandler::Prewarm(*effect);
   Character::OnCharactersCollision +=
       engine::Delegate<void(Character*, Character*)>(this, &Level::OnCharactersCollision);
 }
@@ -148,6 +151,7 @@ void Level::CreateCharacters(const Palette* palette) {
 }
 
 void Level::Play() {
+  PrewarmForMatch();
   OnPlay.Raise();
   if (player) {
     player->GetTransform()->SetEulerAngles(GameplayPlayerTeamRotation);
@@ -155,6 +159,22 @@ void Level::Play() {
   }
   StartRoutine(
       Countdown(GameConfig::Instance()->MatchStartTimerDuration(), &OnStartRemainingTimeChange, &Level::StartMatch));
+}
+
+void Level::PrewarmForMatch() {
+  // Every character may walk or run at once: one of each gait's effect per character.
+  const int count = static_cast<int>(playerTeamCharacters.size() + enemyTeamCharacters.size());
+  for (const std::vector<Character*>* team : {&playerTeamCharacters, &enemyTeamCharacters})
+    for (const Character* c : *team)
+      for (const auto* effect : {&c->walkingVfx, &c->boostVfx}) ObjectPoolHelper::Prewarm(*effect, count);
+  // Every bar of the level may lie loose at once, each a body with its collider and trigger.
+  if (engine::Scene* scene = GetScene()) engine::PhysicsWorld::Of(*scene).Reserve(allGoldCount, 2 * allGoldCount);
+  // And every bar may lie on one base.
+  for (TeamBase* base : {playerTeamBase.Get(), enemyTeamBase.Get()})
+    if (base) base->ReserveGold(allGoldCount);
+  gold.Reserve(allGoldCount);
+  // Loose bars and those on the bases hang under the level.
+  GetGameObject()->ReserveChildren(static_cast<std::size_t>(allGoldCount));
 }
 
 void Level::StartMatch() {

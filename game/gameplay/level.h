@@ -98,6 +98,8 @@ class Level final : public engine::Component, public IGoldHolder {
   engine::Routine HandleCollisions();
   void Resolve(Character* a, Character* b);
   engine::Routine Countdown(float length, const engine::Event<float>* raise, void (Level::*onEnd)());
+  // Pools, physics and lists sized for the match, so that it makes nothing while it runs.
+  void PrewarmForMatch();
   void StartMatch();
   void Finish();
   ScoreList Scores(const std::vector<Character*>& team, const TeamBase* base) const;

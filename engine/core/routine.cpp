@@ -151,6 +151,16 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
   return RoutineHandle{id};
 }
 
+void RoutineRunner::Reserve(std::size_t routines) {
+  entries_.reserve(routines);
+  spareEntries_.reserve(routines);
+  for (auto& w : waiting_) w.reserve(routines);
+  scratch_.reserve(routines);
+  // Nodes made by a placeholder's insertion and taken out again (id 0 is never a routine's).
+  while (entries_.size() + spareEntries_.size() < routines)
+    spareEntries_.push_back(entries_.extract(entries_.emplace(0, Entry{}).first));
+}
+
 bool RoutineRunner::IsRunning(RoutineHandle handle) const {
   auto it = entries_.find(handle.id);
   return it != entries_.end() && !it->second.stopRequested;

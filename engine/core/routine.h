@@ -107,6 +107,8 @@ class RoutineRunner {
   void Stop(RoutineHandle handle);
   void StopAll(const Component* owner);
   std::size_t Count() const { return entries_.size(); }
+  // Room for `routines` running at once, so starting them allocates nothing but their frames.
+  void Reserve(std::size_t routines);
 
   void ResumeFixedStep();
   void ResumeFrame();

@@ -70,6 +70,8 @@ bool Scheduler::CallOnMainThread(SchedulerTarget target, Callback selector, floa
 
 void Scheduler::Awake() {
   SingletonComponent<Scheduler>::Awake();
+  removeList.reserve(64);
+  removedScratch.reserve(64);
   std::lock_guard lock(handOffMutex);
   if (InstanceIfExist() == this) handOffScheduler = this;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/scene_renderer.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/gameplay/camera_controller.h"
@@ -24,6 +25,7 @@
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/vfx_handler.h"
 #include "game/util/object_pool_helper.h"
+#include "game/util/pool_manager.h"
 
 namespace game {
 
@@ -175,6 +177,23 @@ void Level::PrewarmForMatch() {
   gold.Reserve(allGoldCount);
   // Loose bars and those on the bases hang under the level.
   GetGameObject()->ReserveChildren(static_cast<std::size_t>(allGoldCount));
+  // The collisions' routine frame, made and given back unrun: the first collision takes it.
+  { engine::Routine warm = HandleCollisions(); }
+  engine::Scene* scene = GetScene();
+  if (!scene) return;
+  // Whatever is parked in the pools, and what the characters show and hide, may be on at once.
+  std::vector<engine::Renderer*> renderers;
+  std::vector<engine::Component*> components;
+  std::vector<engine::Transform*> objects;
+  for (engine::GameObject* root :
+       {PoolManager::InstanceIfExist() ? PoolManager::InstanceIfExist()->GetGameObject() : nullptr, GetGameObject()}) {
+    if (!root) continue;
+    root->GetComponentsInChildren(renderers, true);
+    root->GetComponentsInChildren(components, true);
+  }
+  GetGameObject()->GetComponentsInChildren(objects, true);
+  engine::SceneRenderer::Of(*scene).Reserve(renderers.size());
+  scene->ReserveActivation(objects.size(), components.size());
 }
 
 void Level::StartMatch() {

@@ -137,8 +137,9 @@ function(ingot_check_layers)
   endforeach()
 endfunction()
 
-# Names of the libraries that bring a window system or GL with them.
-set(INGOT_SDL_GL_PATTERN "SDL2|GLES|EGL|OpenGL|IMGUI|^engine_(app|input|render|ui)$")
+# Names of the libraries that bring a window system or GL with them. (Dear ImGui is neither: it
+# only makes draw lists, which engine_gl draws.)
+set(INGOT_SDL_GL_PATTERN "SDL2|GLES|EGL|OpenGL|^engine_(platform_sdl|gl)$")
 
 # Fails when any of `targets` links SDL or GL, directly or through any dependency.
 function(ingot_check_no_sdl_gl)

@@ -13,11 +13,11 @@
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/gl/graphics_device.h"
 #include "engine/input/screen.h"
-#include "engine/render/graphics_device.h"
+#include "engine/platform_sdl/sdl_platform.h"
 #include "engine/render/scene_renderer.h"
 #include "tests/engine/render/crowd_scene.h"
 
@@ -87,11 +87,11 @@ void BM_BuildAndSubmit(benchmark::State& state) {
   auto app = OffscreenApp(state, sdl);
   if (!app) return;
   SceneRenderer& r = SceneRenderer::Of(app->GetScene());
-  r.Render(sdl->Device(), sdl->DrawableSize());  // first frame uploads meshes and compiles shaders
+  sdl->Device().Execute(r.BuildFrame(sdl->DrawableSize()));  // first frame uploads meshes and compiles shaders
   sdl->Device().Finish();
   int frames = 0;
   for (auto _ : state) {
-    r.Render(sdl->Device(), sdl->DrawableSize());
+    sdl->Device().Execute(r.BuildFrame(sdl->DrawableSize()));
     // Keep llvmpipe's queue from growing without bound; finishing is not timed.
     if (++frames % 8 == 0) {
       state.PauseTiming();
@@ -110,7 +110,7 @@ void BM_FullFrame(benchmark::State& state) {
   if (!app) return;
   SceneRenderer& r = SceneRenderer::Of(app->GetScene());
   for (auto _ : state) {
-    r.Render(sdl->Device(), sdl->DrawableSize());
+    sdl->Device().Execute(r.BuildFrame(sdl->DrawableSize()));
     sdl->Device().Finish();
   }
   Report(state, r);

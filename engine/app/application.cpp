@@ -23,8 +23,8 @@ extern "C" void OnTerminationSignal(int) { terminationRequested = 1; }
 Application::Application(std::unique_ptr<Platform> platform) : platform_(std::move(platform)), version_(INGOT_VERSION) {
   currentApplication = this;
   MainThread::SetCurrent();
-  scene_.SetAsActive();
-  UiSystem::Of(scene_).SetInput(&input_);
+  scene_->SetAsActive();
+  UiSystem::Of(*scene_).SetInput(&input_);
   loop_.OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] {
     input_.BeginFrame();
     platform_->PumpEvents(*this);
@@ -33,6 +33,10 @@ Application::Application(std::unique_ptr<Platform> platform) : platform_(std::mo
 }
 
 Application::~Application() {
+  // The scene goes first, while its objects can still reach it, the loop and this application;
+  // scene_ keeps pointing at it until it is gone (reset() would clear it first).
+  delete scene_.get();
+  (void)scene_.release();
   if (currentApplication == this) currentApplication = nullptr;
 }
 
@@ -43,14 +47,14 @@ bool Application::IsDevelopmentBuild() const { return Log::IsDevelopmentBuild();
 void Application::NotifyPause(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  scene_.BroadcastApplicationPause(paused);
+  scene_->BroadcastApplicationPause(paused);
   OnPause.Raise(paused);
 }
 
 void Application::NotifyFocus(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;
-  scene_.BroadcastApplicationFocus(focused);
+  scene_->BroadcastApplicationFocus(focused);
   OnFocus.Raise(focused);
 }
 
@@ -101,7 +105,7 @@ int Application::Run(long long maxFrames) {
 void Application::DeliverQuit() {
   if (quitDelivered_) return;
   quitDelivered_ = true;
-  scene_.BroadcastApplicationQuit();
+  scene_->BroadcastApplicationQuit();
   OnQuitting.Raise();
 }
 

@@ -26,7 +26,7 @@ class Application {
 
   static Application* Current();
 
-  Scene& GetScene() { return scene_; }
+  Scene& GetScene() { return *scene_; }
   FrameLoop& Loop() { return loop_; }
   Platform& GetPlatform() { return *platform_; }
   Input& GetInput() { return input_; }
@@ -83,10 +83,12 @@ class Application {
   static bool TerminationRequested();
 
  private:
+  // The scene goes first (the destructor ends it), so its objects' OnDisable and OnDestroy still
+  // find the loop, the input, the platform and this application as current.
   std::unique_ptr<Platform> platform_;
   Input input_;
-  Scene scene_;
-  FrameLoop loop_{scene_};
+  std::unique_ptr<Scene> scene_ = std::make_unique<Scene>();
+  FrameLoop loop_{*scene_};
   int targetFrameRate_ = -1;
   int vsyncCount_ = 1;
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;

@@ -1,9 +1,6 @@
 #include "engine/app/platform_options.h"
 
 #include "engine/app/command_line.h"
-#include "engine/app/headless_platform.h"
-#include "engine/app/sdl_platform.h"
-#include "engine/core/log.h"
 
 namespace engine {
 
@@ -51,25 +48,6 @@ std::optional<PlatformOptions> PlatformOptionsFrom(CommandLine& cli, std::option
     o.screenshotFrame = frames ? *frames : 60;
   }
   return o;
-}
-
-std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options) {
-  if (options.mode != PlatformMode::Headless) {
-    std::string why;
-    if (auto p = SdlPlatform::Create(options, &why)) return p;
-    if (options.mode == PlatformMode::Window) {
-      Log::Warning("no window (" + why + "); rendering off-screen instead");
-      PlatformOptions offscreen = options;
-      offscreen.mode = PlatformMode::Offscreen;
-      if (auto p = SdlPlatform::Create(offscreen, &why)) return p;
-    }
-    if (!options.screenshotPath.empty()) {
-      Log::Error("no OpenGL ES 3 context (" + why + "); cannot write " + options.screenshotPath);
-      return nullptr;
-    }
-    Log::Warning("no OpenGL ES 3 context (" + why + "); running headless, nothing is drawn");
-  }
-  return std::make_unique<HeadlessPlatform>(options.frameDelta);
 }
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,10 +30,5 @@ void AddPlatformFlags(CommandLine& cli);
 // nullopt, with the reason in `error`, on bad values. `frames` is the run's frame limit, if any.
 std::optional<PlatformOptions> PlatformOptionsFrom(CommandLine& cli, std::optional<long long> frames,
                                                    std::string* error);
-
-// The platform for the options. A window falls back to off-screen rendering when there is no
-// display, and off-screen falls back to headless when there is no GL ES 3 context; each fallback is
-// logged with its reason. Null only when a screenshot was asked for and nothing can draw it.
-std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options);
 
 }  // namespace engine

@@ -20,6 +20,7 @@ Bounds MeshRenderer::WorldBounds() const {
 void MeshRenderer::Collect(DrawCollector& out) {
   if (!mesh_) return;
   const Material& m = DrawMaterial(*BuiltinResources::Get().defaultMaterial);
+  if (m.IsTransparent() && m.MainColor().a <= 0) return;  // nothing would show
   const glm::mat4& world = GetTransform()->RenderMatrix();
   InstanceData* d = out.Add(*mesh_, m, 1, castShadows_, glm::vec3(world[3]), SortingOrder());
   d->model = world;

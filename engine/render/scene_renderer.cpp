@@ -7,7 +7,6 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/frustum.h"
-#include "engine/render/graphics_device.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -222,11 +221,6 @@ int SceneRenderer::RampRow(const Texture* ramp) {
     if (frame_.ramps[i] == ramp) return static_cast<int>(i);
   frame_.ramps.push_back(ramp);
   return static_cast<int>(frame_.ramps.size() - 1);
-}
-
-void SceneRenderer::Render(GraphicsDevice& device, glm::ivec2 size) {
-  BuildFrame(size);
-  device.Execute(frame_);
 }
 
 }  // namespace engine

@@ -12,7 +12,6 @@ namespace engine {
 class Renderer;
 class Camera;
 class Light;
-class GraphicsDevice;
 class Texture;
 
 struct RenderStats {
@@ -28,7 +27,7 @@ struct RenderStats {
 // frame's draw list. Per camera: cull by bounds, collect, sort (opaque by mesh and batch, transparent
 // by sorting order, then back to front), merge runs of one mesh with batch-equal materials into
 // single instanced draws, then add one planar shadow draw per shadow-casting opaque mesh. Works
-// without any GPU (headless, benchmarks); Render() draws the list with a graphics device.
+// without any GPU (headless, benchmarks); a graphics device draws the list.
 class SceneRenderer final : public SceneService {
  public:
   // The scene's renderer, made on first use.
@@ -52,8 +51,6 @@ class SceneRenderer final : public SceneService {
 
   // Builds the draw list for a target of `size` pixels.
   const RenderFrame& BuildFrame(glm::ivec2 size);
-  // Builds and draws into the current framebuffer.
-  void Render(GraphicsDevice& device, glm::ivec2 size);
 
   const RenderFrame& Frame() const { return frame_; }
   const RenderStats& Stats() const { return stats_; }

@@ -7,7 +7,7 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/render/imgui_pass.h"
+#include "engine/render/debug_gui.h"
 #include "engine/serialize/type_builder.h"
 #include "engine/ui/ui_system.h"
 #include "game/util/custom_debug.h"
@@ -68,11 +68,10 @@ void CustomGUI::OnEnable() {
 }
 
 void CustomGUI::OnDisable() {
-  // An application being destroyed has lost its loop before its scene.
-  if (hookedTo && engine::Application::Current() == hookedTo)
+  if (hookedTo)
     hookedTo->Loop().OnPlatformEvents -= engine::Delegate<void()>(this, &CustomGUI::Application_OnPlatformEvents);
   hookedTo = nullptr;
-  if (drawingHooked) engine::ImGuiPass::OnGui -= engine::Delegate<void()>(this, &CustomGUI::ImGuiPass_OnGui);
+  if (drawingHooked) engine::DebugGui::OnGui -= engine::Delegate<void()>(this, &CustomGUI::ImGuiPass_OnGui);
   drawingHooked = false;
 }
 
@@ -141,9 +140,9 @@ void CustomGUI::ApplySwitch() {
   if (want == drawingHooked) return;
   const engine::Delegate<void()> draw(this, &CustomGUI::ImGuiPass_OnGui);
   if (want) {
-    engine::ImGuiPass::OnGui += draw;
+    engine::DebugGui::OnGui += draw;
   } else {
-    engine::ImGuiPass::OnGui -= draw;
+    engine::DebugGui::OnGui -= draw;
   }
   drawingHooked = want;
 }

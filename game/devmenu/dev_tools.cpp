@@ -6,7 +6,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/render/imgui_pass.h"
+#include "engine/render/debug_gui.h"
 #include "engine/serialize/type_builder.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/ui_system.h"
@@ -44,9 +44,9 @@ DevTools* DevTools::Install(engine::GameObject* parent) {
 
 void DevTools::Awake() {
   // The debug windows in the interface's own face, sized for the screen.
-  if (engine::ImGuiPass::FontFile().empty())
+  if (engine::DebugGui::FontFile().empty())
     if (engine::Scene* scene = GetScene())
-      engine::ImGuiPass::SetFontFile(engine::UiSystem::Of(*scene).Fonts().Locate(engine::FontLibrary::kDefaultFont));
+      engine::DebugGui::SetFontFile(engine::UiSystem::Of(*scene).Fonts().Locate(engine::FontLibrary::kDefaultFont));
   RebuildMenu();
   if (options->openMenu) Level::OnStartPlaying += engine::Delegate<void()>(this, &DevTools::Level_OnStartPlaying);
   if (options->debugDrawing)

@@ -19,12 +19,7 @@ void FrameTimings::Attach(engine::Application& app) {
 }
 
 void FrameTimings::Detach() {
-  // An application being destroyed has lost its loop already.
-  if (!app_ || engine::Application::Current() != app_) {
-    app_ = nullptr;
-    started_ = false;
-    return;
-  }
+  if (!app_) return;
   engine::FrameLoop& loop = app_->Loop();
   loop.OnPlatformEvents -= engine::Delegate<void()>(this, &FrameTimings::Loop_OnPlatformEvents);
   loop.OnPhysicsStep -= engine::Delegate<void(float)>(this, &FrameTimings::Loop_OnPhysicsStep);

@@ -1,9 +1,13 @@
 #include "game/gameplay/camera_controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/anim/tween_runner.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 
 namespace game {
 
@@ -11,6 +15,12 @@ void CameraController::Describe(engine::TypeBuilder<CameraController>& t) {
   t.Field("defaultCameraPosition", &CameraController::defaultCameraPosition);
   t.Field("defaultCameraRotation", &CameraController::defaultCameraRotation);
   t.Field("cameraCurve", &CameraController::cameraCurve);
+  t.Field("keepViewOnField", &CameraController::keepViewOnField);
+  t.Field("fieldMarginSides", &CameraController::fieldMarginSides);
+  t.Field("fieldMarginNear", &CameraController::fieldMarginNear);
+  t.Field("fieldMarginFar", &CameraController::fieldMarginFar);
+  t.Field("screenTopInset", &CameraController::screenTopInset);
+  t.Field("fieldSettleTime", &CameraController::fieldSettleTime);
 }
 
 void CameraController::SetDefault() {
@@ -64,11 +74,79 @@ void CameraController::Follow(engine::Transform* newTarget) {
   if (!newTarget) return;
   // Where the target is drawn, so the camera moves with it on every frame, between physics steps too.
   currentFollowOffset = GetTransform()->Position() - newTarget->RenderPosition();
+  fieldCorrection = glm::vec3(0.0f);
   target.Reset(newTarget);
 }
 
+void CameraController::SetField(const glm::vec2& min, const glm::vec2& max, float height) {
+  fieldMin = glm::min(min, max);
+  fieldMax = glm::max(min, max);
+  fieldHeight = height;
+  hasField = true;
+}
+
+namespace {
+// Where the ray from `eye` along `direction` meets the plane y = height; false when it does not go down.
+bool GroundHit(const glm::vec3& eye, const glm::vec3& direction, float height, glm::vec3* hit) {
+  if (direction.y > -1e-4f || eye.y <= height) return false;
+  *hit = eye + direction * ((height - eye.y) / direction.y);
+  return true;
+}
+
+// The shift of `at` into [lo, hi]; toward `lo` when the range is empty.
+float ShiftInto(float at, float lo, float hi) {
+  if (lo > hi) return lo - at;
+  return std::clamp(at, lo, hi) - at;
+}
+}  // namespace
+
+glm::vec3 CameraController::KeptOnField(const glm::vec3& position, const glm::quat& rotation,
+                                        const glm::vec3& aim) const {
+  const engine::Camera* camera = GetComponent<engine::Camera>();
+  if (!hasField || !camera) return position;
+  const float tanHalf = std::tan(glm::radians(std::clamp(camera->FieldOfView(), 1.0f, 170.0f)) * 0.5f);
+  const float aspect = camera->Aspect();
+  const auto ray = [&](float x, float y) { return rotation * glm::vec3(x * tanHalf * aspect, y * tanHalf, 1.0f); };
+  glm::vec3 shifted = position;
+
+  // Along z: the bottom edge of the screen no nearer than the near end, the top (below the
+  // interface) no farther than the far end; a top above the horizon sees past any far end, and only
+  // the near end holds.
+  const float top = 1.0f - 2.0f * std::clamp(screenTopInset, 0.0f, 0.9f);
+  glm::vec3 nearHit, farHit;
+  if (GroundHit(position, ray(0, -1), fieldHeight, &nearHit)) {
+    const float lo = fieldMin.y - fieldMarginNear - (nearHit.z - position.z);
+    float hi = std::numeric_limits<float>::max();
+    if (GroundHit(position, ray(0, top), fieldHeight, &farHit))
+      hi = fieldMax.y + fieldMarginFar - (farHit.z - position.z);
+    shifted.z += ShiftInto(position.z, lo, hi);
+  }
+
+  // Across: the screen's row through the aim point no wider than the field, centred when it is.
+  const glm::vec3 local = glm::inverse(rotation) * (aim - position);
+  const float row = local.z > 1e-4f ? std::clamp(local.y / (local.z * tanHalf), -1.0f, 1.0f) : 0.0f;
+  glm::vec3 left, right;
+  if (GroundHit(position, ray(-1, row), fieldHeight, &left) && GroundHit(position, ray(1, row), fieldHeight, &right)) {
+    const float lo = fieldMin.x - fieldMarginSides - (std::min(left.x, right.x) - position.x);
+    const float hi = fieldMax.x + fieldMarginSides - (std::max(left.x, right.x) - position.x);
+    shifted.x += lo > hi ? (lo + hi) * 0.5f - position.x : ShiftInto(position.x, lo, hi);
+  }
+  return shifted;
+}
+
 void CameraController::LateUpdate() {
-  if (engine::Transform* t = target.Get()) GetTransform()->SetPosition(t->RenderPosition() + currentFollowOffset);
+  engine::Transform* t = target.Get();
+  if (!t) return;
+  const glm::vec3 aim = t->RenderPosition();
+  glm::vec3 position = aim + currentFollowOffset;
+  if (keepViewOnField && hasField) {
+    const glm::vec3 needed = KeptOnField(position, GetTransform()->Rotation(), aim) - position;
+    const float dt = GetScene()->GetTime().DeltaTime();
+    const float k = fieldSettleTime > 0 ? 1.0f - std::exp(-dt / fieldSettleTime) : 1.0f;
+    fieldCorrection += (needed - fieldCorrection) * k;
+    position += fieldCorrection;
+  }
+  GetTransform()->SetPosition(position);
 }
 
 void CameraController::OnDestroy() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/anim/animation_curve.h"
@@ -14,12 +15,24 @@
 namespace game {
 
 // The main camera's rig: a default pose before a match, an eased move to a pose, and following a
-// target at the offset it had when following began.
+// target at the offset it had when following began. Given a field, the follow also keeps the view on
+// it: a portrait screen sees a stretch of ground about twice as long as it is wide, so a field not
+// much longer than that would otherwise slide off the screen whenever the target nears an end.
 class CameraController final : public engine::Component {
  public:
   glm::vec3 defaultCameraPosition{0.0f, 14.0f, -12.0f};
   glm::vec3 defaultCameraRotation{50.0f, 0.0f, 0.0f};
   engine::AnimationCurve cameraCurve;
+  // Keeping the view on the field: how far past its sides and its near and far ends the view may
+  // reach (walls and a strip beyond them frame the field), the share of the screen's height at the
+  // top that the interface covers (the far end is kept below it), and the time the camera takes to
+  // settle when an edge stops it.
+  bool keepViewOnField = false;
+  float fieldMarginSides = 0.5f;
+  float fieldMarginNear = 0.5f;
+  float fieldMarginFar = 1.5f;
+  float screenTopInset = 0.0f;
+  float fieldSettleTime = 0.2f;
 
   void SetDefault();
   // With isImmediately the pose is taken at once and onFinish runs before returning; otherwise the
@@ -29,6 +42,13 @@ class CameraController final : public engine::Component {
                   std::function<void()> onFinish);
   void Follow(engine::Transform* newTarget);
   void StopFollow() { target.Reset(); }
+  // The ground rectangle (x and z) at `height` the follow keeps the view on, with keepViewOnField.
+  void SetField(const glm::vec2& min, const glm::vec2& max, float height);
+  void ClearField() { hasField = false; }
+  // `position` moved the least so that the view from there, with `rotation`, stays on the field
+  // (its near end first when the field is shorter than the view); `position` itself without a
+  // field or a camera.
+  glm::vec3 KeptOnField(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target) const;
   engine::Transform* Target() const { return target.Get(); }
   bool IsMoving() const;
 
@@ -41,6 +61,10 @@ class CameraController final : public engine::Component {
   glm::vec3 currentFollowOffset{0.0f};
   engine::Ref<engine::Transform> target;
   engine::Tween moveTween;
+  bool hasField = false;
+  glm::vec2 fieldMin{0.0f}, fieldMax{0.0f};
+  float fieldHeight = 0;
+  glm::vec3 fieldCorrection{0.0f};  // eased toward what keeps the view on the field
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/gameplay/level.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "engine/core/random.h"
@@ -21,6 +22,7 @@
 #include "game/gameplay/palette.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/simulated_character.h"
+#include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/vfx_handler.h"
@@ -155,6 +157,7 @@ void Level::CreateCharacters(const Palette* palette) {
 void Level::Play() {
   PrewarmForMatch();
   OnPlay.Raise();
+  TapticManager::ForGame();  // made now rather than at the match's first bump
   if (player) {
     player->GetTransform()->SetEulerAngles(GameplayPlayerTeamRotation);
     player->StartGame();
@@ -228,11 +231,19 @@ void Level::Finish() {
   finished = true;
   if (player) player->FinishGame();
   for (Character* ai : aiCharacters) ai->FinishGame();
+  if (player && PlayerTeamBaseGoldCount() > EnemyTeamBaseGoldCount())
+    TapticManager::PlayForGame(TapticType::LevelComplete);
   OnFinish.Raise();
 }
 
 void Level::StartCameraFollow(CameraController* camera) {
-  if (camera && player) camera->Follow(player->GetTransform());
+  if (!camera || !player) return;
+  camera->Follow(player->GetTransform());
+  // The floor is the field the view keeps to.
+  if (const engine::Renderer* floor = playfieldMainRenderer.Get()) {
+    const engine::Bounds b = floor->WorldBounds();
+    if (!b.Empty()) camera->SetField({b.min.x, b.min.z}, {b.max.x, b.max.z}, b.max.y);
+  }
 }
 
 // [SECTION] collisions between the teams
@@ -273,12 +284,13 @@ void Level::Resolve(Character* a, Character* b) {
     VfxHandler::PlayOnce(config.scatterVfx, nullptr, centre);
     engine::Random& random = engine::Random::Shared();
     for (int i = 0; i < n; ++i) {
-      GoldBar* bar =
-          GoldBar::Create(GetGameObject(), centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere(), true);
+      const glm::vec3 spot = centre + config.DroppedGoldSpawnRadius() * random.InsideUnitSphere();
+      GoldBar* bar = GoldBar::Create(GetGameObject(), ShortOfWalls(centre, spot), true);
       if (!bar) continue;
       bar->SetHolder(this);
       gold.Add(bar);
     }
+    if (a == player || b == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldScattered.Raise(a, b, n);
   } else if (nc == 1 && others[0]->IsRunnning()) {
     Character* runner = others[0];
@@ -289,8 +301,25 @@ void Level::Resolve(Character* a, Character* b) {
     runner->AddStolenGold(n);
     carrier->RemoveAllGold();
     carrier->Push(HorizontalDirection(carrier->GetTransform()->Position() - runner->GetTransform()->Position()));
+    // A light tap for the gold won, a bump for the gold lost.
+    if (runner == player) TapticManager::PlayForGame(TapticType::AdditionalBallCollision);
+    if (carrier == player) TapticManager::PlayForGame(TapticType::ObstacleCollision);
     OnGoldStolen.Raise(runner, carrier, n);
   }
+}
+
+glm::vec3 Level::ShortOfWalls(const glm::vec3& from, const glm::vec3& to) const {
+  // A bar made inside a wall is pushed out whichever side is nearer, off the field beyond it.
+  constexpr float Clearance = 0.35f;  // a bar's half length, and a little
+  glm::vec3 flat(to.x - from.x, 0.0f, to.z - from.z);
+  const float reach = glm::length(flat);
+  engine::PhysicsWorld* world = GetScene() ? engine::PhysicsWorld::Find(*GetScene()) : nullptr;
+  if (!world || reach < 1e-4f) return to;
+  flat /= reach;
+  engine::RaycastHit hit;
+  if (!world->Raycast(from, flat, reach + Clearance, hit, 1u << MatchLayers::Default)) return to;
+  const float kept = std::max(hit.distance - Clearance, 0.0f);
+  return glm::vec3(from.x + flat.x * kept, to.y, from.z + flat.z * kept);
 }
 
 void Level::ReleaseGold() {

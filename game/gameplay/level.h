@@ -97,6 +97,8 @@ class Level final : public engine::Component, public IGoldHolder {
   void OnCharactersCollision(Character* character, Character* otherCharacter);
   engine::Routine HandleCollisions();
   void Resolve(Character* a, Character* b);
+  // `to`, pulled back towards `from` so that a bar there clears the walls between them.
+  glm::vec3 ShortOfWalls(const glm::vec3& from, const glm::vec3& to) const;
   engine::Routine Countdown(float length, const engine::Event<float>* raise, void (Level::*onEnd)());
   // Pools, physics and lists sized for the match, so that it makes nothing while it runs.
   void PrewarmForMatch();

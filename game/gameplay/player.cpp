@@ -14,6 +14,7 @@
 #include "game/gameplay/flat_vector.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/running_bar.h"
+#include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/touch_manager.h"
 #include "game/persistence/statistics/game_statistics.h"
 #include "game/persistence/statistics/statistics_manager.h"
@@ -145,6 +146,7 @@ void Player::AddStolenGold(int stolenGoldCount) {
 void Player::StoreGoldOnBase() {
   const std::string& text = RandomText(GameConfig::Instance()->PushBaseAnnouncerTexts());
   CreateAnnouncer(text, fmt::format("+{0}", CollectedGoldCount()));
+  TapticManager::PlayForGame(TapticType::AdditionalBallsAnnouncer);
   Character::StoreGoldOnBase();
 }
 

@@ -16,6 +16,9 @@ class TapticManager final : public SimpleManager {
   std::map<TapticType, VibrationType> taptics;  // designer data
 
   void Play(TapticType type);
+  // The running game's manager, made on first request; none when there is no game (tests, tools).
+  static TapticManager* ForGame();
+  static void PlayForGame(TapticType type);
 
   static void Describe(engine::TypeBuilder<TapticManager>& t);
 };

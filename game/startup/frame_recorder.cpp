@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/core/log.h"
+#include "engine/platform_sdl/sdl_platform.h"
 #include "engine/render/image.h"
 
 namespace game {

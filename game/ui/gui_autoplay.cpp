@@ -35,8 +35,7 @@ void GuiAutoplay::OnEnable() {
 }
 
 void GuiAutoplay::OnDisable() {
-  // While the application is being torn down (its loop already gone) there is nothing to leave.
-  if (app && engine::Application::Current() == app) {
+  if (app) {
     app->Loop().OnPlatformEvents -= engine::Delegate<void()>::Bind<&GuiAutoplay::Application_OnPlatformEvents>(this);
     if (fingerDown) app->GetInput().TouchUp(FingerId, tapAt, true);
   }

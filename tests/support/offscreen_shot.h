@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/app/platform_options.h"
-#include "engine/app/sdl_platform.h"
+#include "engine/platform_sdl/sdl_platform.h"
 
 namespace engine::test {
 

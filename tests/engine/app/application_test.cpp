@@ -47,6 +47,44 @@ TEST(ApplicationTest, RunStopsAfterTheFrameLimit) {
   EXPECT_FALSE(app.Version().empty());
 }
 
+// What a loop listener saw, kept where the test reads it once the scene is gone.
+struct ListenerReport {
+  bool destroyedWithItsApplication = false;
+  std::size_t listenersLeft = 99;
+  int frames = 0;
+};
+
+// Listens to the frame loop while enabled, as a tween runner or a debug overlay does, and leaves it
+// with no guard when it goes.
+class LoopListener : public Component {
+ public:
+  ListenerReport* report = nullptr;
+  Application* app = nullptr;
+  void OnEnable() override {
+    app = Application::Current();
+    app->Loop().OnRender += Delegate<void()>(this, &LoopListener::Frame);
+  }
+  void OnDisable() override { app->Loop().OnRender -= Delegate<void()>(this, &LoopListener::Frame); }
+  void OnDestroy() override {
+    report->destroyedWithItsApplication = Application::Current() == app;
+    report->listenersLeft = app->Loop().OnRender.Count();
+  }
+  void Frame() { ++report->frames; }
+};
+
+TEST(ApplicationTest, TheSceneGoesBeforeTheLoopAndTheServicesItsObjectsUse) {
+  ListenerReport report;
+  auto app = std::make_unique<Application>(std::make_unique<HeadlessPlatform>());
+  const std::size_t before = app->Loop().OnRender.Count();
+  app->GetScene().CreateGameObject("listener")->AddComponent<LoopListener>()->report = &report;
+  EXPECT_EQ(app->Run(3), 0);
+  EXPECT_EQ(app->Loop().OnRender.Count(), before + 1);
+  app.reset();
+  EXPECT_TRUE(report.destroyedWithItsApplication) << "OnDestroy ran after the application had gone";
+  EXPECT_EQ(report.listenersLeft, before) << "the listener left a live loop";
+  EXPECT_EQ(report.frames, 3);
+}
+
 TEST(CommandLineTest, ParsesFlagsAndOptionsAndRejectsTheRest) {
   CommandLine cli("ingot");
   cli.AddFlag("headless", "no window");

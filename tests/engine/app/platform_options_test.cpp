@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/command_line.h"
+#include "engine/platform_sdl/create_platform.h"
 
 namespace engine {
 namespace {

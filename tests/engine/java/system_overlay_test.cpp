@@ -9,11 +9,11 @@
 #include <map>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/input/screen.h"
+#include "engine/platform_sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

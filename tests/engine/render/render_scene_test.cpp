@@ -6,11 +6,11 @@
 
 #include "arena_scene.h"
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/transform.h"
+#include "engine/gl/graphics_device.h"
 #include "engine/input/screen.h"
-#include "engine/render/graphics_device.h"
+#include "engine/platform_sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/light.h"
 #include "engine/render/scene_renderer.h"

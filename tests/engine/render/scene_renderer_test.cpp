@@ -175,6 +175,10 @@ TEST_F(SceneRendererTest, TransparentThingsDrawAfterOpaqueOnesBackToFrontUnlessO
   farOne->SetSortingOrder(1);
   nearOne->SetSortingOrder(0);
   EXPECT_EQ(Build().commands.back().material, tinted.get()) << "a higher sorting order draws later";
+  glass->SetMainColor(Color(1, 1, 1, 0));
+  const RenderFrame& clear = Build();
+  EXPECT_EQ(Count(clear, DrawPass::Transparent), 1);
+  for (const DrawCommand& c : clear.commands) EXPECT_NE(c.material, glass.get()) << "wholly clear: nothing to draw";
 }
 
 TEST_F(SceneRendererTest, ShadowsComeFromCastersUnderADownwardLight) {

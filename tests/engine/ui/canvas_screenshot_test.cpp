@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
+#include "engine/gl/canvas_renderer.h"
 #include "engine/input/screen.h"
+#include "engine/platform_sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/color_picker.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"

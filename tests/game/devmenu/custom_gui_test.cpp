@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/render/imgui_pass.h"
+#include "engine/render/debug_gui.h"
 #include "engine/ui/ui_system.h"
 #include "tests/game/support/game_test_env.h"
 
@@ -189,11 +189,11 @@ TEST(CustomGuiAppTest, WhileOnTheGameHearsNothingAndTheDrawingPassRuns) {
   EXPECT_EQ(keySeen, (std::vector<bool>{false, false, false, false, false})) << "the game hears nothing";
   EXPECT_EQ(touchesGiven, (std::vector<std::size_t>{0, 0, 0, 1, 0})) << "the debug pass still reads the frame's input";
 
-  engine::ImGuiPass::OnGui.Raise();
+  engine::DebugGui::OnGui.Raise();
   EXPECT_EQ(draws, 1) << "one draw per pass while on";
   gui->SetDebugGui(false);
-  EXPECT_EQ(engine::ImGuiPass::OnGui.Count(), 0u) << "off: no pass at all";
-  engine::ImGuiPass::OnGui.Raise();
+  EXPECT_EQ(engine::DebugGui::OnGui.Count(), 0u) << "off: no pass at all";
+  engine::DebugGui::OnGui.Raise();
   EXPECT_EQ(draws, 1);
   script->At(7, [](engine::Application& a) { a.GetInput().PressKey(engine::KeyCode::Space); });
   for (int i = 0; i < 2; ++i) app.RunFrame();

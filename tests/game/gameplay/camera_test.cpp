@@ -1,3 +1,5 @@
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "game/gameplay/camera_controller.h"
@@ -67,6 +69,55 @@ TEST_F(CameraTest, FollowingKeepsTheOffsetAndTheRotation) {
   target->GetTransform()->SetPosition(glm::vec3(0, 0, 0));
   Frames(1);
   EXPECT_EQ(camera->GetTransform()->Position(), glm::vec3(1, 10, -8));
+}
+
+// Where the ray through a screen point meets the ground.
+glm::vec3 GroundAt(const engine::Camera& lens, glm::vec2 screen) {
+  const engine::Ray r = lens.ScreenPointToRay(screen);
+  return r.GetPoint(-r.origin.y / r.direction.y);
+}
+
+TEST_F(CameraTest, KeptOnTheFieldTheViewStopsAtItsEdgesAndFollowsExactlyInside) {
+  auto* lens = camera->GetGameObject()->AddComponent<engine::Camera>();
+  lens->SetFieldOfView(50);
+  camera->GetTransform()->SetPositionAndRotation(glm::vec3(0, 18, -8), engine::Transform::Euler({62, 0, 0}));
+  camera->keepViewOnField = true;
+  camera->fieldSettleTime = 0;
+  camera->fieldMarginSides = camera->fieldMarginNear = camera->fieldMarginFar = 0;
+  camera->SetField({-6, -20}, {6, 20}, 0);
+  engine::GameObject* target = app.GetScene().CreateGameObject("Target");
+  camera->Follow(target->GetTransform());
+  const float w = static_cast<float>(lens->PixelWidth()), h = static_cast<float>(lens->PixelHeight());
+  auto moveTo = [&](glm::vec3 p) {
+    target->GetTransform()->SetPosition(p);
+    Frames(1);
+  };
+
+  moveTo({0, 0, 2});
+  EXPECT_EQ(camera->GetTransform()->Position(), glm::vec3(0, 18, -6)) << "inside, the plain follow";
+  moveTo({0, 0, -19});
+  EXPECT_NEAR(GroundAt(*lens, {w / 2, 0}).z, -20, 1e-3f) << "the bottom edge on the near end";
+  moveTo({0, 0, 19});
+  EXPECT_NEAR(GroundAt(*lens, {w / 2, h}).z, 20, 1e-3f) << "the top edge on the far end";
+  moveTo({5.5f, 0, 0});
+  const float row = lens->WorldToScreenPoint(target->GetTransform()->Position()).y;
+  EXPECT_NEAR(GroundAt(*lens, {w, row}).x, 6, 1e-3f) << "the target's row ends at the side";
+
+  // The far end below the interface covering the top tenth, and a field shorter than the view: its near end holds.
+  camera->screenTopInset = 0.1f;
+  moveTo({0, 0, 19});
+  EXPECT_NEAR(GroundAt(*lens, {w / 2, h * 0.9f}).z, 20, 1e-3f);
+  camera->SetField({-6, -3}, {6, 3}, 0);
+  moveTo({0, 0, 2.5f});
+  EXPECT_NEAR(GroundAt(*lens, {w / 2, 0}).z, -3, 1e-3f);
+
+  // Settling takes a moment rather than a jump.
+  camera->fieldSettleTime = 0.2f;
+  camera->SetField({-6, -20}, {6, 20}, 0);
+  moveTo({0, 0, -19});
+  EXPECT_LT(GroundAt(*lens, {w / 2, 0}).z, -20.5f) << "on its way";
+  Frames(100);
+  EXPECT_NEAR(GroundAt(*lens, {w / 2, 0}).z, -20, 1e-2f);
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ TEST_F(CharacterTest, StackSlotsShowTheCarriedBarsSolidAndTheRestAsGlass) {
 }
 
 TEST_F(CharacterTest, WalkingChargesTheRunAndWallsAndGoldTakeTheChargeAway) {
+  // Nothing to pick up on the way: the gold below is given by hand.
+  for (const auto& pile : level->goldPiles) pile->GetGameObject()->SetActive(false);
   player->SetAllowMove(true);
   Place(*player, glm::vec3(0, 0, -4));
   touches->TouchBegan(0, glm::vec2(100, 100));

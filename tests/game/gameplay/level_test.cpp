@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
 
+#include "game/app/game_manager.h"
+#include "game/platform/kx_vibration_manager.h"
 #include "match_fixture.h"
 
 namespace game {
@@ -74,6 +77,24 @@ TEST_F(LevelTest, TwoCarriersScatterAllTheirGoldAroundTheirMidpointAndArePushedA
   EXPECT_EQ(scattered.heard[0].bars, 8);
 }
 
+TEST_F(LevelTest, GoldScatteredAgainstAWallStaysOnTheField) {
+  // Level1's left wall stands from x = -6.5 to -7.1; the scatter reaches a metre around the pair.
+  Place(*a, glm::vec3(-6.0f, 0, -0.4f));
+  Place(*b, glm::vec3(-6.0f, 0, 0.4f));
+  a->AddGold(Character::MaxGold);
+  b->AddGold(Character::MaxGold);
+  Touch(a, b);
+  Frames(1);
+  ASSERT_EQ(level->Gold().size(), 2u * Character::MaxGold);
+  for (const GoldBar* bar : level->Gold()) EXPECT_GT(bar->GetTransform()->Position().x, -6.5f) << "made in the wall";
+  Frames(150);
+  for (const GoldBar* bar : level->Gold()) {
+    const glm::vec3 p = bar->GetTransform()->Position();
+    EXPECT_GT(p.x, -6.5f);
+    EXPECT_GT(p.y, -0.2f) << "fell off the field";
+  }
+}
+
 TEST_F(LevelTest, ARunnerWithoutGoldTakesACarriersLoadAndAWalkerDoesNot) {
   b->AddGold(7);
   a->SetCurrentMovementState(MovementState::Waling);
@@ -119,6 +140,60 @@ TEST_F(LevelTest, OneStepsContactsResolveInReportOrderWithCountsOfThatMoment) {
   Touch(b, c);  // neither carries: nothing
   Frames(1);
   EXPECT_EQ(level->Gold().size(), 6u);
+}
+
+// The player feels its own moments (a tap for a steal or a store, a bump for gold lost, a
+// success on a win), never the others', and nothing once vibration is switched off.
+TEST_F(LevelTest, ThePlayersOwnMomentsVibrateUnlessVibrationIsOff) {
+  app.GetScene().CreateGameObject("GameManager")->AddComponent<GameManager>();
+  auto vibrations = [&] {
+    std::vector<std::string> felt;
+    for (const std::string& call : env.plugin.CallTexts())
+      if (call.rfind("KxVibrationManagerPlayVibration(", 0) == 0) felt.push_back(call);
+    env.plugin.Clear();
+    return felt;
+  };
+  const std::string light = "KxVibrationManagerPlayVibration(10L, 25, true)";    // ImpactLight
+  const std::string bump = "KxVibrationManagerPlayVibration(15L, 100, false)";   // ImpactMedium
+  const std::string tick = "KxVibrationManagerPlayVibration(15L, 15, true)";     // Selection
+  const std::string success = "KxVibrationManagerPlayVibration(15L, 20, true)";  // NotificationSuccess
+  auto run = [](Character* x) { x->SetCurrentMovementState(MovementState::Running); };
+
+  b->AddGold(3);
+  run(c);
+  Touch(c, b);
+  Frames(1);
+  EXPECT_TRUE(vibrations().empty()) << "a steal between two others";
+  run(a);
+  Touch(a, c);
+  Frames(1);
+  EXPECT_EQ(vibrations(), std::vector<std::string>{light}) << "the player steals";
+  run(b);
+  Touch(b, a);
+  Frames(1);
+  EXPECT_EQ(vibrations(), std::vector<std::string>{bump}) << "the player is robbed";
+  a->AddGold(2);
+  Touch(a, b);
+  Frames(1);
+  EXPECT_EQ(vibrations(), std::vector<std::string>{bump}) << "the player's stack scatters";
+
+  a->AddGold(4);
+  player->StoreGoldOnBase();
+  EXPECT_EQ(vibrations(), std::vector<std::string>{tick}) << "the player stores";
+  config->matchStartTimerDuration = 0;
+  config->matchDurationInSeconds = 0.2f;
+  level->Play();
+  Frames(20);
+  ASSERT_TRUE(level->IsFinished());
+  EXPECT_EQ(vibrations(), std::vector<std::string>{success}) << "the player's team won 4 to 0";
+
+  KxVibrationManager::SetIsVibrationEnabled(false);
+  c->AddGold(5);
+  run(a);
+  Touch(a, c);
+  Frames(1);
+  ASSERT_EQ(a->CollectedGoldCount(), 5);
+  EXPECT_TRUE(vibrations().empty()) << "switched off";
 }
 
 TEST_F(LevelTest, TheCountdownsRunInFramesAndTheMatchEndsWithEveryoneStopped) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/app/application.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
@@ -30,6 +31,8 @@ class MatchFixture : public ::testing::Test {
   static constexpr float kStep = 0.02f;
 
   MatchFixture() : app(std::make_unique<ScriptedPlatform>(kStep)) {
+    // Each test plays the same draws whatever ran before it in this process.
+    engine::Random::Shared().Seed(1);
     app.GetScene().SetAsActive();
     engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
     app.GetScene().CreateGameObject("Scheduler")->AddComponent<Scheduler>();

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/screen.h"
+#include "engine/platform_sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "game/app/scheduler.h"
 #include "game/platform/kx_splash_manager.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/assets/asset_database.h"
+#include "engine/platform_sdl/sdl_platform.h"
 #include "engine/render/image.h"
 #include "engine/ui/button.h"
 #include "game/platform/kx_splash_settings.h"

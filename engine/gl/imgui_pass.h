@@ -4,28 +4,16 @@
 #include <glm/vec2.hpp>
 #include <memory>
 
-#include "engine/core/event.h"
-
 namespace engine {
 
 class Input;
 
-// The immediate-mode debug pass: Dear ImGui over the rendered frame. Subscribers to OnGui make
-// their ImGui:: calls while it is raised; with no subscriber no ImGui frame is made at all (no
-// context, no draw, no cost). Needs the GL context current; the platform runs it after the scene.
-// It reads the frame's input as the platform gave it, also when the game's input has been reset.
+// The immediate-mode debug pass: Dear ImGui over the rendered frame, for the subscribers to
+// DebugGui::OnGui, in DebugGui's font. Needs the GL context current; the platform runs it after the
+// scene. It reads the frame's input as the platform gave it, also when the game's input has been
+// reset.
 class ImGuiPass {
  public:
-  static inline Event<> OnGui;
-
-  // A TrueType font for every pass, drawn at a size that suits the display: about a 36th of its
-  // shorter side, so a phone's panels read like its other text (13 px at least); the widgets scale
-  // with it. Empty, or a file that cannot be read (logged), keeps ImGui's own small bitmap font.
-  static void SetFontFile(std::filesystem::path ttf);
-  static const std::filesystem::path& FontFile();
-  // The font pixel size used on a display of `size` pixels.
-  static float FontPixelsFor(glm::ivec2 size);
-
   ImGuiPass();
   ~ImGuiPass();
   ImGuiPass(const ImGuiPass&) = delete;

@@ -1,4 +1,4 @@
-#include "engine/render/imgui_pass.h"
+#include "engine/gl/imgui_pass.h"
 
 #include <GLES3/gl3.h>
 #include <imgui.h>
@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gl/gl_program.h"
 #include "engine/input/input.h"
 #include "engine/render/builtin_shaders.h"
-#include "engine/render/gl_program.h"
+#include "engine/render/debug_gui.h"
 
 namespace engine {
 
@@ -33,23 +34,7 @@ const KeyCode kWatchedKeys[] = {KeyCode::Tab,       KeyCode::LeftArrow, KeyCode:
                                 KeyCode::C,         KeyCode::V,         KeyCode::X,          KeyCode::Y,
                                 KeyCode::Z};
 
-std::filesystem::path& FontFileSetting() {
-  static std::filesystem::path file;
-  return file;
-}
-
-// ImGui's own font is 13 px; sizes of the style are made for it.
-constexpr float kBitmapFontPixels = 13.0f;
-
 }  // namespace
-
-void ImGuiPass::SetFontFile(std::filesystem::path ttf) { FontFileSetting() = std::move(ttf); }
-const std::filesystem::path& ImGuiPass::FontFile() { return FontFileSetting(); }
-
-float ImGuiPass::FontPixelsFor(glm::ivec2 size) {
-  const int shorter = std::max(1, std::min(size.x, size.y));
-  return std::max(kBitmapFontPixels, std::round(static_cast<float>(shorter) / 32.0f));
-}
 
 struct ImGuiPass::Gpu {
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, font = 0;
@@ -73,7 +58,7 @@ ImGuiPass::~ImGuiPass() {
 
 bool ImGuiPass::Run(const Input& input, glm::ivec2 size, float deltaTime) {
   lastDrawCalls_ = 0;
-  if (OnGui.Count() == 0) {
+  if (DebugGui::OnGui.Count() == 0) {
     wantsPointer_ = false;
     return false;
   }
@@ -95,7 +80,7 @@ bool ImGuiPass::Run(const Input& input, glm::ivec2 size, float deltaTime) {
   ImGui::SetCurrentContext(static_cast<ImGuiContext*>(context_));
   Feed(input.BeforeReset(), size, deltaTime);
   ImGui::NewFrame();
-  OnGui.Raise();
+  DebugGui::OnGui.Raise();
   ImGui::Render();
   Draw(size);
   wantsPointer_ = ImGui::GetIO().WantCaptureMouse;
@@ -158,10 +143,10 @@ void ImGuiPass::Feed(const Input& input, glm::ivec2 size, float deltaTime) {
 }
 
 void ImGuiPass::BuildFont(glm::ivec2 size) {
-  const float pixels = FontFile().empty() ? kBitmapFontPixels : FontPixelsFor(size);
-  if (pixels == fontRequest_ && FontFile() == builtFontFile_) return;
+  const float pixels = DebugGui::FontFile().empty() ? DebugGui::kBitmapFontPixels : DebugGui::FontPixelsFor(size);
+  if (pixels == fontRequest_ && DebugGui::FontFile() == builtFontFile_) return;
   fontRequest_ = fontPixels_ = pixels;
-  builtFontFile_ = FontFile();
+  builtFontFile_ = DebugGui::FontFile();
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   gpu_->fontData.clear();
@@ -180,12 +165,12 @@ void ImGuiPass::BuildFont(glm::ivec2 size) {
   }
   if (!font) {
     io.Fonts->AddFontDefault();
-    fontPixels_ = kBitmapFontPixels;
+    fontPixels_ = DebugGui::kBitmapFontPixels;
   }
   ImGuiStyle& style = ImGui::GetStyle();
   style = ImGuiStyle();
   ImGui::StyleColorsDark(&style);
-  style.ScaleAllSizes(fontPixels_ / kBitmapFontPixels);
+  style.ScaleAllSizes(fontPixels_ / DebugGui::kBitmapFontPixels);
   unsigned char* pixelsRgba = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixelsRgba, &w, &h);

@@ -1,4 +1,4 @@
-#include "engine/render/gl_program.h"
+#include "engine/gl/gl_program.h"
 
 #include <GLES3/gl3.h>
 

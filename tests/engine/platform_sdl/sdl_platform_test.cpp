@@ -1,12 +1,13 @@
-#include "engine/app/sdl_platform.h"
+#include "engine/platform_sdl/sdl_platform.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "engine/app/application.h"
-#include "engine/render/graphics_device.h"
-#include "engine/render/imgui_pass.h"
+#include "engine/gl/graphics_device.h"
+#include "engine/gl/imgui_pass.h"
+#include "engine/render/debug_gui.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {
@@ -99,15 +100,15 @@ TEST(SdlPlatformTest, AppliesScreenSleepAndOrientationAndRendersTheOverlayOnlyWh
     ImGui::Text("frame");
     ImGui::End();
   });
-  ImGuiPass::OnGui += gui;
+  DebugGui::OnGui += gui;
   app.RunFrame();
-  ImGuiPass::OnGui -= gui;
+  DebugGui::OnGui -= gui;
   // The frame is presented; draw the same again to read it back before the next present.
   EXPECT_GT(sdl->Overlay().LastDrawCalls(), 0);
-  ImGuiPass::OnGui += gui;
+  DebugGui::OnGui += gui;
   app.Loop().OnRender.Raise();
   const Color with = sdl->Capture().At(40, 40);
-  ImGuiPass::OnGui -= gui;
+  DebugGui::OnGui -= gui;
   EXPECT_NE(with, before) << "the debug window covers that pixel";
 }
 

@@ -1,4 +1,4 @@
-#include "engine/render/graphics_device.h"
+#include "engine/gl/graphics_device.h"
 
 #include <GLES3/gl3.h>
 
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gl/gl_program.h"
 #include "engine/render/builtin_resources.h"
 #include "engine/render/builtin_shaders.h"
-#include "engine/render/gl_program.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"

@@ -1,4 +1,4 @@
-#include "engine/app/sdl_platform.h"
+#include "engine/platform_sdl/sdl_platform.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,12 +7,12 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/gl/canvas_renderer.h"
+#include "engine/gl/graphics_device.h"
+#include "engine/gl/imgui_pass.h"
 #include "engine/input/screen.h"
-#include "engine/input/sdl_input.h"
-#include "engine/render/graphics_device.h"
-#include "engine/render/imgui_pass.h"
+#include "engine/platform_sdl/sdl_input.h"
 #include "engine/render/scene_renderer.h"
-#include "engine/ui/canvas_renderer.h"
 #include "engine/ui/ui_system.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -181,7 +181,7 @@ void SdlPlatform::Attach(Application& app) {
 }
 
 void SdlPlatform::Render(Application& app) {
-  SceneRenderer::Of(app.GetScene()).Render(*device_, drawable_);
+  device_->Execute(SceneRenderer::Of(app.GetScene()).BuildFrame(drawable_));
   CanvasRenderer::Of(app.GetScene()).Render(drawable_);
   if (input_) overlay_->Run(*input_, drawable_, app.GetScene().GetTime().UnscaledDeltaTime());
 }

@@ -1,4 +1,4 @@
-#include "engine/ui/canvas_renderer.h"
+#include "engine/gl/canvas_renderer.h"
 
 #include <GLES3/gl3.h>
 
@@ -9,8 +9,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
+#include "engine/gl/gl_program.h"
 #include "engine/render/builtin_shaders.h"
-#include "engine/render/gl_program.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/glyph_atlas.h"

@@ -1,4 +1,4 @@
-#include "engine/input/sdl_input.h"
+#include "engine/platform_sdl/sdl_input.h"
 
 #include <SDL2/SDL.h>
 

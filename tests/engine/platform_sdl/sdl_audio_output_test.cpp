@@ -1,4 +1,4 @@
-#include "engine/audio/sdl_audio_output.h"
+#include "engine/platform_sdl/sdl_audio_output.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/gl/graphics_device.h"
+#include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform_sdl/sdl_platform.h"
 #include "engine/prefs/prefs_store.h"
@@ -73,6 +74,9 @@ struct RunningMatch {
     game::MatchOptions::Current().selfRunning = true;
     game::MatchOptions::Current().firstLevel = game::LevelType::Level3;
     app = std::make_unique<engine::Application>(std::move(platform));
+    // The native services as the game on a desktop has them.
+    std::string why;
+    host = engine::PluginHost::Create(app.get(), {}, &why);
     engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
     game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
     game::StartScene::Load(app->GetScene(), content.db);
@@ -80,11 +84,13 @@ struct RunningMatch {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) app->RunFrame();
   }
   ~RunningMatch() {
+    host.reset();
     app.reset();
     game::ClassState::ResetAll();
   }
   engine::PrefsStore prefs;
   std::unique_ptr<engine::Application> app;
+  std::unique_ptr<engine::PluginHost> host;
   bool started = false;
 };
 

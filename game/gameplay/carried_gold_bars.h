@@ -12,6 +12,8 @@
 
 namespace game {
 
+class VfxHandler;
+
 // The stack of bars on a character's back: one mesh per slot, slot 0 lowest; carried bars look
 // solid, the slots above them like glass.
 class CarriedGoldBars final : public engine::Component {
@@ -30,6 +32,11 @@ class CarriedGoldBars final : public engine::Component {
   void Awake() override;
 
   static void Describe(engine::TypeBuilder<CarriedGoldBars>& t);
+
+ private:
+  void ReturnSparkles();
+
+  std::vector<VfxHandler*> sparkles;  // scratch
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/core/enum_names.h"
 #include "engine/core/random.h"
+#include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
 #include "game/app/updater.h"
@@ -109,9 +110,15 @@ TEST(FrameAllocationTest, AMatchAllocatesNothingAfterItsFirstSecond) {
   for (const Case& c : {Case{LevelType::Level1, 1}, Case{LevelType::Level4, 5}, Case{LevelType::Level6, 9}}) {
     SCOPED_TRACE(engine::EnumName(c.level));
     test::GameTestEnv env;
+    // As a player's build runs: a development build's diagnostic lines are made as they are written.
+    engine::Log::SetDevelopmentBuild(false);
     engine::Random::Shared().Seed(c.seed);
     MatchOptions::Current() = MatchOptions{true, c.level, true};
     engine::Application app(std::make_unique<test::ScriptedPlatform>());
+    // The native services as the game on a desktop has them (vibrations included), not a recorder.
+    std::string why;
+    std::unique_ptr<engine::PluginHost> host = engine::PluginHost::Create(&app, {}, &why);
+    ASSERT_NE(host, nullptr) << why;
     engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
     bool started = false, finished = false;
     Level::OnStartPlaying += engine::Delegate<void()>::Lambda(&app, 1, [&] { started = true; });

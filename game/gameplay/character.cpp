@@ -93,8 +93,6 @@ void Character::Init(TeamBase* base, engine::Color color, std::shared_ptr<engine
   SetRunningChargeTimer(0);
   mainCamera.Reset(engine::Camera::Main());
   CreateNicknameLabel();
-  // Made now, hidden, and shown for each announcement, so a match makes none while it runs.
-  if (!announcerTransforms.empty()) MakeAnnouncer();
 }
 
 void Character::ApplySkin() {

@@ -115,6 +115,8 @@ class Character : public engine::Component {
   void UpdateAnnouncerPosition(bool useLerp);
   // Hides the announcer shown now; the character keeps it for the next announcement.
   void DestroyCurrentAnnouncer();
+  // The character's announcer, made under the overlay on first need.
+  Announcer* MakeAnnouncer();
   void SetAnimatorSpeed(float value);
 
   engine::RoutineHandle movementRoutine;
@@ -130,8 +132,6 @@ class Character : public engine::Component {
  private:
   engine::Routine Movement();
   void ApplySkin();
-  // The character's announcer, made under the overlay on first need.
-  Announcer* MakeAnnouncer();
 
   engine::Ref<engine::GameObject> hat;
   CarriedGoldBars* goldBars = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <exception>
 
@@ -181,12 +182,14 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
   w.clearChanged.reserve(all);
   w.moved.reserve(w.records.size());
   // Contacts: a few for each collider at once.
-  w.touching.reserve(4 * all);
-  w.touchKeys.reserve(4 * all);
+  w.processed.reserve(4 * all);
+  w.lookedRecords.reserve(w.records.size());
+  w.predictivePairs.reserve(4 * all);
+  w.ended.reserve(4 * all);
   w.pushNormals.reserve(8 * all);
   w.pending.reserve(4 * all);
   w.events.reserve(4 * all);
-  w.tracker.Reserve(4 * all);
+  w.tracker.Reserve(4 * all, all);
   if (w.endScratch.empty()) w.endScratch.emplace_back();
   w.endScratch.front().exits.reserve(64);
   w.endScratch.front().pairs.reserve(64);
@@ -308,6 +311,10 @@ void PhysicsWorld::BodyChanged(Rigidbody& rb) {
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   filter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.impl = this;
+  dispatcher.setNearCallback(&Impl::NearCallback);
+  pairEnds.impl = this;
+  world.getPairCache()->setInternalGhostPairCallback(&pairEnds);
   world.setGravity(ToBt(gravity));
   // Asleep and static objects keep their bounds; moved ones are updated one by one.
   world.setForceUpdateAllAabbs(false);
@@ -319,6 +326,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 PhysicsWorld::Impl::~Impl() {
   link->world = nullptr;
   for (SimRecord& r : records) RemoveFromWorld(r);
+  world.getPairCache()->setInternalGhostPairCallback(nullptr);
   // Only a world that goes before its scene's objects still follows some.
   for (Followed& f : followed)
     if (f.transform) f.transform->SetWatcher(nullptr, -1);
@@ -716,14 +724,14 @@ void PhysicsWorld::Impl::WakeStatic(int index) {
 
 void PhysicsWorld::Impl::WakeTouching(int s) {
   if (slots[static_cast<std::size_t>(s)].trigger) return;
-  for (const ContactTracker::Entry& e : tracker.Entries()) {
+  tracker.ForEachOf(s, [&](const ContactTracker::Entry& e) {
+    if (e.trigger) return;
     const int low = ContactTracker::Low(e.key), high = ContactTracker::High(e.key);
-    if (e.trigger || (low != s && high != s)) continue;
     const int r = slots[static_cast<std::size_t>(low == s ? high : low)].record;
-    if (r < 0) continue;
+    if (r < 0) return;
     SimRecord& other = records[static_cast<std::size_t>(r)];
     if (other.kind == SimRecord::Kind::Body && other.dynamic && other.object) other.object->activate(true);
-  }
+  });
 }
 
 void PhysicsWorld::Impl::EndContacts(int s) {
@@ -820,11 +828,12 @@ void PhysicsWorld::Impl::Step(float dt) {
   SyncIn(dt);
   awake.clear();
   world.stepSimulation(dt, 0, dt);
+  events.clear();
   CollectContacts();
   SyncOut(dt);
-  events.clear();
-  tracker.Begin(
-      touchKeys, [this](std::uint64_t key) { return Carried(key); }, events);
+#ifndef NDEBUG
+  assert(AgreesWithManifolds());
+#endif
   PrepareReports();
   for (int index : wokenStatics) {
     SimRecord& r = records[static_cast<std::size_t>(index)];
@@ -1061,58 +1070,223 @@ void PhysicsWorld::Impl::PoseForDrawing(float alpha) {
 
 // [SECTION] contacts and reports
 
+void PhysicsWorld::Impl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  // Both asleep: Bullet leaves the pair as it is (the first test of its needsCollision), and so do
+  // the reports. Most pairs of a settled field end here, so this part stays small.
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!o0->isActive() && !o1->isActive()) return;
+  static_cast<Dispatcher&>(d).impl->Process(pair, d, info);
+}
+
+// Bullet's own near callback, but for the test NearCallback made already, and noting what it did.
+void PhysicsWorld::Impl::Process(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return;
+  // Every pair of an awake object comes by here, so all of its contacts are known after the step.
+  const int stamp = static_cast<int>(stepCount & INT32_MAX);
+  if (o0->isActive() && o0->getUserIndex3() != stamp) {
+    o0->setUserIndex3(stamp);
+    lookedRecords.push_back(o0->getUserIndex());
+  }
+  if (o1->isActive() && o1->getUserIndex3() != stamp) {
+    o1->setUserIndex3(stamp);
+    lookedRecords.push_back(o1->getUserIndex());
+  }
+  dispatcher.processing = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{dispatcher.processing};
+  btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+  if (!pair.m_algorithm) pair.m_algorithm = d.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!pair.m_algorithm) return;
+  btManifoldResult result(&w0, &w1);
+  if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+    pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+  } else {
+    const btScalar toi = pair.m_algorithm->calculateTimeOfImpact(o0, o1, info, &result);
+    if (info.m_timeOfImpact > toi) info.m_timeOfImpact = toi;
+  }
+  // A pair of plain shapes has the one manifold its algorithm handed the result (each of Bullet's
+  // convex algorithms hands it over before anything else); a compound, one per pair of parts.
+  if (!o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound()) {
+    const btPersistentManifold* m = result.getPersistentManifold();
+    if (m && m->getNumContacts() > 0) processed.push_back(m);
+    return;
+  }
+  KeepManifolds(*pair.m_algorithm);
+}
+
+// The algorithm's manifolds that hold points.
+void PhysicsWorld::Impl::KeepManifolds(btCollisionAlgorithm& algorithm) {
+  manifoldScratch.resize(0);
+  algorithm.getAllContactManifolds(manifoldScratch);
+  for (int i = 0; i < manifoldScratch.size(); ++i)
+    if (manifoldScratch[i]->getNumContacts() > 0) processed.push_back(manifoldScratch[i]);
+}
+
+btPersistentManifold* PhysicsWorld::Impl::Dispatcher::getNewManifold(const btCollisionObject* b0,
+                                                                     const btCollisionObject* b1) {
+  btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+  if (!processing) predictive.push_back(m);
+  return m;
+}
+
+void PhysicsWorld::Impl::Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+  if (!processing) std::erase(predictive, manifold);
+  btCollisionDispatcher::releaseManifold(manifold);
+}
+
+void* PhysicsWorld::Impl::PairEnds::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) {
+  impl->ended.push_back({static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex(),
+                         static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex()});
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::PairEnds::removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher*) {
+  impl->ended.push_back({static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex(), -1});
+}
+
+btCollisionObject* PhysicsWorld::Impl::Object(int r) const {
+  if (r < 0 || static_cast<std::size_t>(r) >= records.size()) return nullptr;
+  const SimRecord& record = records[static_cast<std::size_t>(r)];
+  return record.inWorld && record.object && record.object->getBroadphaseHandle() ? record.object.get() : nullptr;
+}
+
+bool PhysicsWorld::Impl::SleptThrough(int ia, int ib) const {
+  if (ia < 0 || ib < 0) return false;
+  const SimRecord& a = records[static_cast<std::size_t>(ia)];
+  const SimRecord& b = records[static_cast<std::size_t>(ib)];
+  return a.inWorld && b.inWorld && SleptThrough(*a.object) && SleptThrough(*b.object);
+}
+
+// Only the pairs that may have changed are looked at: the pairs of the objects that were awake when
+// Bullet processed them (it skips a pair whose two sides sleep, leaving it as it was) and the pairs
+// the broadphase dropped, unless both sides slept through the step. A settled field costs nothing
+// here beyond its awake bodies' pairs.
 void PhysicsWorld::Impl::CollectContacts() {
-  touching.clear();
-  touchKeys.clear();
   pushNormals.clear();
-  const int count = dispatcher.getNumManifolds();
-  btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* m = manifolds[i];
-    const int points = m->getNumContacts();
-    if (points == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    // Nothing about a pair that slept through the step can have changed; its state carries over.
-    // Told from the objects alone, so that a settled field costs a glance per pair.
-    if (SleptThrough(*o0) && SleptThrough(*o1)) continue;
-    const int r0 = o0->getUserIndex(), r1 = o1->getUserIndex();
+  tracker.BeginStep();
+  // The last step's predictive contacts are gone: their pairs are read again from what is left.
+  const int stamp = static_cast<int>(stepCount & INT32_MAX);
+  for (const LookedPair& p : predictivePairs) {
+    ended.push_back(p);
+    btCollisionObject* a = Object(p.a);
+    btCollisionObject* b = Object(p.b);
+    if (!a || !b || a->getUserIndex3() == stamp || b->getUserIndex3() == stamp) continue;  // processed
+    const btBroadphasePair* pair = world.getPairCache()->findPair(a->getBroadphaseHandle(), b->getBroadphaseHandle());
+    if (pair && pair->m_algorithm) KeepManifolds(*pair->m_algorithm);
+  }
+  predictivePairs.clear();
+  for (const btPersistentManifold* m : dispatcher.predictive) {
+    if (m->getNumContacts() == 0 || (SleptThrough(*m->getBody0()) && SleptThrough(*m->getBody1()))) continue;
+    processed.push_back(m);
+    const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
+    if (r0 >= 0 && r1 >= 0) predictivePairs.push_back({r0, r1});
+  }
+  for (const btPersistentManifold* m : processed) {
+    const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
     if (r0 < 0 || r1 < 0) continue;
     const SimRecord& a = records[static_cast<std::size_t>(r0)];
     const SimRecord& b = records[static_cast<std::size_t>(r1)];
     std::uint64_t last = ~std::uint64_t{0};
-    for (int j = 0; j < points; ++j) {
+    for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > contactDistance) continue;
       const int sa = a.SlotOfChild(pt.m_index0), sb = b.SlotOfChild(pt.m_index1);
       if (sa < 0 || sb < 0) continue;
       const bool trigger = slots[static_cast<std::size_t>(sa)].trigger || slots[static_cast<std::size_t>(sb)].trigger;
       if (!trigger) {
-        if (a.lent) pushNormals.push_back({r0, pt.m_normalWorldOnB});
-        if (b.lent) pushNormals.push_back({r1, -pt.m_normalWorldOnB});
+        const int order = m->m_index1a * kMaxManifoldPoints + j;
+        if (a.lent) pushNormals.push_back({r0, pt.m_normalWorldOnB, order});
+        if (b.lent) pushNormals.push_back({r1, -pt.m_normalWorldOnB, order});
       }
       const std::uint64_t key = ContactTracker::Key(sa, sb);
       if (key == last) continue;
       last = key;
-      touching.push_back({key, trigger, m});
+      tracker.Touch(key, trigger, m, events);
     }
   }
-  std::sort(touching.begin(), touching.end(), [](const Touching& x, const Touching& y) { return x.key < y.key; });
-  touching.erase(std::unique(touching.begin(), touching.end(),
-                             [](const Touching& x, const Touching& y) { return x.key == y.key; }),
-                 touching.end());
-  touchKeys.reserve(touching.size());
-  for (const Touching& t : touching) touchKeys.push_back({t.key, t.trigger});
+  processed.clear();
+  const auto any = [](const ContactTracker::Entry&) { return true; };
+  for (int r : lookedRecords)
+    if (r >= 0)
+      for (int s : records[static_cast<std::size_t>(r)].colliders) tracker.Look(s, any, events);
+  lookedRecords.clear();
+  // A pair the layers no longer admit is over, asleep or not; another comes back as it was. So does
+  // a pair that slept through, however its manifolds were dropped and made again meanwhile.
+  for (const LookedPair& gone : ended)
+    if (gone.b < 0 || !SleptThrough(gone.a, gone.b) || !Pairs(gone.a, gone.b)) LookAt(gone.a, gone.b);
+  ended.clear();
+  ContactTracker::EndStep(events);
+  // A body takes back what its pushes lent in the order of Bullet's manifolds.
+  // (Sorted in place: equal orders belong to different bodies, whose lists do not mix.)
+  std::sort(pushNormals.begin(), pushNormals.end(),
+            [](const PushNormal& x, const PushNormal& y) { return x.order < y.order; });
 }
 
-bool PhysicsWorld::Impl::Carried(std::uint64_t key) const {
-  const int ra = slots[static_cast<std::size_t>(ContactTracker::Low(key))].record;
-  const int rb = slots[static_cast<std::size_t>(ContactTracker::High(key))].record;
-  if (ra < 0 || rb < 0) return false;
-  const SimRecord& a = records[static_cast<std::size_t>(ra)];
-  const SimRecord& b = records[static_cast<std::size_t>(rb)];
-  return a.inWorld && b.inWorld && SleptThrough(*a.object) && SleptThrough(*b.object);
+void PhysicsWorld::Impl::LookAt(int ia, int ib) {
+  if (ia < 0 || static_cast<std::size_t>(ia) >= records.size()) return;
+  if (ib >= 0 && static_cast<std::size_t>(ib) >= records.size()) return;
+  for (int s : records[static_cast<std::size_t>(ia)].colliders)
+    tracker.Look(
+        s,
+        [&](const ContactTracker::Entry& e) {
+          const int other = ContactTracker::Low(e.key) == s ? ContactTracker::High(e.key) : ContactTracker::Low(e.key);
+          const int otherRecord = slots[static_cast<std::size_t>(other)].record;
+          return ib >= 0 ? otherRecord == ib : !SleptThrough(ia, otherRecord);
+        },
+        events);
 }
+
+#ifndef NDEBUG
+bool PhysicsWorld::Impl::AgreesWithManifolds() const {
+  const int stamp = static_cast<int>(stepCount & INT32_MAX);
+  const auto now = [&](const btPersistentManifold* m) {
+    return m->getBody0()->getUserIndex3() == stamp || m->getBody1()->getUserIndex3() == stamp ||
+           std::find(dispatcher.predictive.begin(), dispatcher.predictive.end(), m) != dispatcher.predictive.end();
+  };
+  std::vector<std::uint64_t>& touchingKeys = checkKeys;
+  touchingKeys.clear();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int r0 = m->getBody0()->getUserIndex(), r1 = m->getBody1()->getUserIndex();
+    if (r0 < 0 || r1 < 0 || !now(m)) continue;
+    const SimRecord& a = records[static_cast<std::size_t>(r0)];
+    const SimRecord& b = records[static_cast<std::size_t>(r1)];
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      const int sa = a.SlotOfChild(pt.m_index0), sb = b.SlotOfChild(pt.m_index1);
+      if (pt.getDistance() <= contactDistance && sa >= 0 && sb >= 0)
+        touchingKeys.push_back(ContactTracker::Key(sa, sb));
+    }
+  }
+  std::sort(touchingKeys.begin(), touchingKeys.end());
+  bool agrees = true;
+  for (std::uint64_t key : touchingKeys) {
+    bool held = false;
+    tracker.ForEachOf(ContactTracker::Low(key), [&](const ContactTracker::Entry& e) {
+      held = held || (e.key == key && e.state != ContactTracker::State::PendingExit);
+    });
+    agrees = agrees && held;
+  }
+  // Bullet refreshed every pair of an object it found awake, so each of its entries holds exactly
+  // while a manifold shows it touching.
+  for (const SimRecord& r : records) {
+    if (r.kind == SimRecord::Kind::Free || !r.inWorld || !r.object || r.object->getUserIndex3() != stamp) continue;
+    for (int s : r.colliders)
+      tracker.ForEachOf(s, [&](const ContactTracker::Entry& e) {
+        const bool held = e.state != ContactTracker::State::PendingExit;
+        if (held != std::binary_search(touchingKeys.begin(), touchingKeys.end(), e.key)) agrees = false;
+      });
+  }
+  if (!agrees) Log::Error("PhysicsWorld: the contacts held differ from Bullet's manifolds");
+  return agrees;
+}
+#endif
 
 Collision PhysicsWorld::Impl::MakeCollision(int self, int other) const {
   Collision c;
@@ -1175,11 +1349,7 @@ void PhysicsWorld::Impl::PrepareReports() {
     PendingPair p{e.key, e.enter, e.trigger, {}, {}};
     p.a = MakeCollision(ContactTracker::Low(e.key), ContactTracker::High(e.key));
     p.b = MakeCollision(ContactTracker::High(e.key), ContactTracker::Low(e.key));
-    if (e.enter && !e.trigger) {
-      auto it = std::lower_bound(touching.begin(), touching.end(), e.key,
-                                 [](const Touching& t, std::uint64_t k) { return t.key < k; });
-      if (it != touching.end() && it->key == e.key) FillContacts(p, it->manifold);
-    }
+    if (e.enter && !e.trigger) FillContacts(p, static_cast<const btPersistentManifold*>(e.detail));
     pending.push_back(p);
   }
 }

@@ -111,6 +111,27 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     const Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
+  // Bullet's dispatcher, which tells the world the pairs it processed (see NearCallback) and the
+  // manifolds made outside them: the solver's predictive contacts of fast bodies.
+  struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    Impl* impl = nullptr;
+    bool processing = false;
+    std::vector<const btPersistentManifold*> predictive;
+  };
+  // Told by the broadphase of every pair it drops (the bounds parted, or an object left).
+  struct PairEnds final : btOverlappingPairCallback {
+    Impl* impl = nullptr;
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override { return nullptr; }
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* p, btDispatcher*) override;
+  };
+  // A pair of records whose broadphase pair ended; `b` -1 for every pair of `a`.
+  struct LookedPair {
+    int a, b;
+  };
   // A transform the world follows, and what of the world is on it.
   struct Followed {
     Transform* transform = nullptr;  // null while free
@@ -118,16 +139,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     std::vector<Rigidbody*> bodies;
     bool queued = false;
   };
-  // A touching pair found this step, with the manifold that shows it.
-  struct Touching {
-    std::uint64_t key;
-    bool trigger;
-    const btPersistentManifold* manifold;
-  };
   struct PushNormal {
     int record;
     btVector3 normal;  // into the record's body, away from what it touches
+    int order;         // of the contact point among the step's manifolds
   };
+  static constexpr int kMaxManifoldPoints = 8;
   struct PendingPair {
     std::uint64_t key;
     bool enter;
@@ -190,9 +207,24 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // Asleep (or static) through this whole step: not awake now, nor at the end of the last step
   // (a dynamic body's user index 2 is the last step it ended awake).
   bool SleptThrough(const btCollisionObject& o) const { return !o.isActive() && o.getUserIndex2() < stepCount - 1; }
+  // Both records are in the world and slept through the step: nothing between them changed.
+  bool SleptThrough(int a, int b) const;
+  // Runs instead of Bullet's own for each pair in the broadphase: the same collision; the awake
+  // objects go on `lookedRecords`, the manifolds with points of the pairs processed on `processed`.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  void Process(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  void KeepManifolds(btCollisionAlgorithm& algorithm);
+  // The record's object while it is in the world.
+  btCollisionObject* Object(int record) const;
   void CollectContacts();
+  // Looks at the entries between two records (b -1: between `a` and every record awake).
+  void LookAt(int a, int b);
+#ifndef NDEBUG
+  // After a step's diff, which looked only at the pairs that may have changed: every pair Bullet
+  // refreshed holds an entry exactly while its manifolds show it touching.
+  bool AgreesWithManifolds() const;
+#endif
   void SyncOut(float dt);
-  bool Carried(std::uint64_t key) const;
   void PrepareReports();
   void Deliver();
   void DeliverPair(const PendingPair& p);
@@ -205,11 +237,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  PairEnds pairEnds;
 
   std::vector<ColliderSlot> slots;
   std::vector<int> freeSlots;
@@ -237,8 +270,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   float lastDt = 0.02f;
 
   ContactTracker tracker;
-  std::vector<Touching> touching;
-  std::vector<ContactTracker::Touch> touchKeys;
+  std::vector<const btPersistentManifold*> processed;  // with points, by NearCallback this step
+  std::vector<int> lookedRecords;                      // awake when Bullet processed their pairs
+  std::vector<LookedPair> predictivePairs;             // of the last step's predictive manifolds
+  std::vector<LookedPair> ended;                       // by PairEnds, since the last step's diff
+  btManifoldArray manifoldScratch;
+  mutable std::vector<std::uint64_t> checkKeys;  // AgreesWithManifolds' (debug builds)
   std::vector<ContactTracker::Event> events;
   std::vector<PendingPair> pending;
   std::vector<PushNormal> pushNormals;

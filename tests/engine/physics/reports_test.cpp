@@ -188,6 +188,102 @@ TEST_F(ReportsTest, AStepsReportsAllArriveBeforeRoutinesWaitingForThatStep) {
   EXPECT_EQ(who, (std::vector<std::string>{"Bar0", "Bar1", "Bar2"}));
 }
 
+// A step looks only at the pairs of what is awake; the contacts of sleeping bodies hold meanwhile,
+// and whatever changes one of them still reports it: a static trigger put over a sleeping pile and
+// taken away again, a layer change, and the top bar lifted off the one below by the game.
+TEST_F(ReportsTest, SleepingContactsHoldUntilSomethingChangesThem) {
+  Floor();
+  Rigidbody* low = Bar("Low", {0, 0.1f, 0});
+  Rigidbody* high = Bar("High", {0, 0.31f, 0});
+  Character("Walker", {-5, 0, 0})->SetVelocity({0, 0, 2});  // awake throughout, elsewhere
+  Steps(150);
+  ASSERT_TRUE(low->IsSleeping());
+  ASSERT_TRUE(high->IsSleeping());
+  Record(low->GetGameObject());
+  Record(high->GetGameObject());
+  const int resting = world->TouchingPairCount();
+  Steps(20);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(world->TouchingPairCount(), resting);
+
+  GameObject* gate = Box("Gate", {10, 0.5f, 0}, {1, 1, 1});
+  gate->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Steps(2);
+  gate->GetTransform()->SetPosition({0, 0.3f, 0});
+  Steps(1);
+  EXPECT_EQ(Count("trigger enter", "Low", "Gate"), 1);
+  EXPECT_EQ(Count("trigger enter", "High", "Gate"), 1);
+  gate->GetTransform()->SetPosition({10, 0.5f, 0});
+  Steps(1);
+  EXPECT_EQ(Count("trigger exit", "Low", "Gate"), 1);
+  EXPECT_EQ(Count("trigger exit", "High", "Gate"), 1);
+  EXPECT_TRUE(low->IsSleeping());  // a trigger pushes nothing, so it wakes nothing
+
+  // A layer that stops meeting the gate's ends the overlap, though neither side moves.
+  gate->GetTransform()->SetPosition({0, 0.3f, 0});
+  Steps(1);
+  ASSERT_EQ(Count("trigger enter", "High", "Gate"), 2);
+  world->IgnoreLayerCollision(0, 5);
+  gate->SetLayer(5);
+  Steps(1);
+  EXPECT_EQ(Count("trigger exit", "High", "Gate"), 2);
+  EXPECT_EQ(Count("collision exit", "Low", "High"), 0);
+
+  high->GetTransform()->SetPosition({5, 0.1f, 5});
+  Steps(1);
+  EXPECT_EQ(Count("collision exit", "Low", "High"), 1);
+  EXPECT_EQ(Count("collision exit", "High", "Low"), 1);
+  Steps(20);
+  EXPECT_EQ(Count("collision enter", "High", "Low"), 0);
+  // Low never moved: the layer change dropped Bullet's record of its contact with the floor, and
+  // Low woke with High's going, yet the contact holds.
+  EXPECT_EQ(Count("collision exit", "Low", "Floor"), 0);
+}
+
+// Waking a resting pile or putting a moving bar to sleep changes no contact; a collider that goes
+// from under a sleeping pile ends its contacts at once and lets what rested on it fall.
+TEST_F(ReportsTest, SleepingAndWakingKeepContactsAndAGoneColliderEndsThem) {
+  Record(Floor());
+  Rigidbody* low = Bar("Low", {0, 0.1f, 0});
+  Rigidbody* high = Bar("High", {0, 0.31f, 0});
+  Rigidbody* side = Bar("Side", {2, 0.1f, 0});
+  for (Rigidbody* b : {low, high, side}) Record(b->GetGameObject());
+  Steps(150);
+  ASSERT_TRUE(low->IsSleeping() && high->IsSleeping() && side->IsSleeping());
+  ASSERT_EQ(Count("collision enter", "High", "Low"), 1);
+  ASSERT_EQ(Count("collision enter", "Side", "Floor"), 1);
+  const std::size_t settled = log.size();
+
+  high->WakeUp();
+  Steps(3);
+  side->SetVelocity({1, 0, 0});  // slides, then is stopped dead by the game while on the floor
+  Steps(3);
+  side->Sleep();
+  Steps(3);
+  side->WakeUp();
+  Steps(3);
+  EXPECT_EQ(log.size(), settled);
+  Steps(150);
+  ASSERT_TRUE(low->IsSleeping() && high->IsSleeping());
+
+  low->GetGameObject()->SetActive(false);  // its own object hears nothing more
+  EXPECT_EQ(Count("collision exit", "Floor", "Low"), 1);
+  EXPECT_EQ(Count("collision exit", "High", "Low"), 1);
+  Steps(1);
+  EXPECT_FALSE(high->IsSleeping());  // nothing under it now
+  Steps(30);
+  EXPECT_EQ(Count("collision enter", "High", "Floor"), 1);
+
+  scene.Destroy(side->GetGameObject());
+  Steps(1);
+  EXPECT_EQ(Count("collision exit", "Side", "Floor"), 1);
+  EXPECT_EQ(Count("collision exit", "Floor", "Side"), 1);
+  Steps(150);
+  EXPECT_EQ(Count("collision exit", "High", "Floor"), 0);
+  EXPECT_EQ(Count("collision enter", "Low", "Floor"), 1);
+  EXPECT_EQ(world->TouchingPairCount(), 1);  // High on the floor
+}
+
 TEST_F(ReportsTest, DisablingOrDestroyingEndsContactsAtOnce) {
   Floor();
   GameObject* wall = Box("Wall", {1.0f, 1, 0}, {0.5f, 2, 4});

@@ -75,8 +75,10 @@ struct RunningMatch {
     game::MatchOptions::Current().firstLevel = game::LevelType::Level3;
     app = std::make_unique<engine::Application>(std::move(platform));
     // The native services as the game on a desktop has them.
+    engine::PluginHost::Options plugin;
+    plugin.settings.dataDirectory = content.dir.Path();
     std::string why;
-    host = engine::PluginHost::Create(app.get(), {}, &why);
+    host = engine::PluginHost::Create(app.get(), plugin, &why);
     engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
     game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
     game::StartScene::Load(app->GetScene(), content.db);

@@ -116,8 +116,10 @@ TEST(FrameAllocationTest, AMatchAllocatesNothingAfterItsFirstSecond) {
     MatchOptions::Current() = MatchOptions{true, c.level, true};
     engine::Application app(std::make_unique<test::ScriptedPlatform>());
     // The native services as the game on a desktop has them (vibrations included), not a recorder.
+    engine::PluginHost::Options plugin;
+    plugin.settings.dataDirectory = env.dir.Path();
     std::string why;
-    std::unique_ptr<engine::PluginHost> host = engine::PluginHost::Create(&app, {}, &why);
+    std::unique_ptr<engine::PluginHost> host = engine::PluginHost::Create(&app, plugin, &why);
     ASSERT_NE(host, nullptr) << why;
     engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
     bool started = false, finished = false;

@@ -190,6 +190,7 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
   w.pending.reserve(4 * all);
   w.events.reserve(4 * all);
   w.tracker.Reserve(4 * all, all);
+  w.checkKeys.reserve(8 * all);
   if (w.endScratch.empty()) w.endScratch.emplace_back();
   w.endScratch.front().exits.reserve(64);
   w.endScratch.front().pairs.reserve(64);

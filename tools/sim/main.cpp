@@ -13,7 +13,9 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/command_line.h"
@@ -51,9 +53,21 @@ std::vector<game::LevelType> AllLevels() {
   return all;
 }
 
-// Plays the matches of one job (every jobs-th from `job`) and writes "index cpu json" lines.
+// The process's peak and present resident memory, in MB (from /proc/self/status).
+std::pair<double, double> ResidentMemory() {
+  std::ifstream status("/proc/self/status");
+  double peak = 0, now = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::strtod(line.c_str() + 6, nullptr) / 1024;
+    if (line.rfind("VmRSS:", 0) == 0) now = std::strtod(line.c_str() + 6, nullptr) / 1024;
+  }
+  return {peak, now};
+}
+
+// Plays the matches of one job (every jobs-th from `job`) and writes "index cpu json" lines; after
+// the matches counted in `memoryAt` (this job's own count), the job's memory goes to standard error.
 void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLevel, bool sameLevel,
-               const fs::path& content, FILE* out) {
+               const fs::path& content, const std::vector<long long>& memoryAt, FILE* out) {
   engine::Log::SetDevelopmentBuild(false);
   engine::Log::SetSink([](engine::LogLevel level, std::string_view message, const engine::Object*) {
     if (level == engine::LogLevel::Error)
@@ -71,6 +85,12 @@ void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLeve
     const game::MatchRecord r = game::PlayMatch(setup, db, data);
     std::fprintf(out, "%d %.6f %s\n", i, r.cpuSeconds, game::ToJson(r).c_str());
     std::fflush(out);
+    const long long played = (i - job) / jobs + 1;
+    if (std::find(memoryAt.begin(), memoryAt.end(), played) != memoryAt.end()) {
+      const auto [peak, now] = ResidentMemory();
+      std::fprintf(stderr, "memory after match %lld: peak %.1f MB, now %.1f MB%s\n", played, peak, now,
+                   jobs > 1 ? (" (job " + std::to_string(job) + ")").c_str() : "");
+    }
   }
   std::error_code ec;
   fs::remove_all(data, ec);
@@ -99,6 +119,8 @@ int main(int argc, char** argv) {
   cli.AddOption("jobs", "J", "matches played at once, in separate processes (default 1)");
   cli.AddOption("report", "FILE.json", "writes every match to this file");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
+  cli.AddOption("memory-at", "N,M,...",
+                "after each job's Nth, Mth ... match, print its peak and present memory (a soak: --jobs 1)");
   if (!cli.Parse(argc, argv)) {
     std::fprintf(stderr, "ingot_sim: %s\n%s", cli.Error().c_str(), cli.Help().c_str());
     return 2;
@@ -126,6 +148,19 @@ int main(int argc, char** argv) {
     firstLevel = static_cast<int>(std::find(levels.begin(), levels.end(), *parsed) - levels.begin());
   }
   const fs::path content = game::StartScene::ContentRoot(cli.Value("content"));
+  std::vector<long long> memoryAt;
+  if (const auto list = cli.Value("memory-at")) {
+    std::stringstream in(*list);
+    for (std::string item; std::getline(in, item, ',');) {
+      char* end = nullptr;
+      const long long n = std::strtoll(item.c_str(), &end, 10);
+      if (item.empty() || *end != '\0' || n < 1) {
+        std::fprintf(stderr, "ingot_sim: --memory-at: \"%s\" is not a match count\n", list->c_str());
+        return 2;
+      }
+      memoryAt.push_back(n);
+    }
+  }
 
   // Every job is a process of its own: a match's state is the process's, so jobs share nothing.
   std::vector<pid_t> children;
@@ -140,7 +175,7 @@ int main(int argc, char** argv) {
       ::close(fds[0]);
       FILE* out = ::fdopen(fds[1], "w");
       PlayShare(job, static_cast<int>(jobs), static_cast<int>(matches), static_cast<std::uint64_t>(seed), firstLevel,
-                cli.Has("same-level"), content, out);
+                cli.Has("same-level"), content, memoryAt, out);
       std::fclose(out);
       std::_Exit(0);
     }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
@@ -38,6 +39,7 @@ class Observer {
   double startTime = 0;
   int leader = 0;
   int lastBases[2] = {0, 0};
+  std::unordered_map<const Character*, int> stores;
   engine::Scene* scene = nullptr;
 
   explicit Observer(MatchRecord& r) : record(r) {}
@@ -49,11 +51,24 @@ class Observer {
     startTime = scene->GetTime().TimeSinceStart();
   }
 
+  void Level_OnGoldStolen(Character*, Character*, int) {
+    if (started && !finished) ++record.steals;
+  }
+  void Level_OnGoldScattered(Character*, Character*, int) {
+    if (started && !finished) ++record.scatters;
+  }
+  void Character_OnGoldStored(Character* character, int) {
+    if (started && !finished) ++stores[character];
+  }
+
   void Level_OnFinish() {
     LevelsManager* levels = LevelsManager::InstanceIfExist();
     Level* level = levels ? levels->CurrentLevel() : nullptr;
     if (!level || finished) return;
     finished = true;
+    record.matchSeconds = GameConfig::Instance()->MatchDurationInSeconds();
+    for (const auto* team : {&level->PlayerTeamCharacters(), &level->EnemyTeamCharacters()})
+      for (const Character* c : *team) record.stores.push_back(stores.count(c) ? stores.at(c) : 0);
     record.playerBase = level->PlayerTeamBaseGoldCount();
     record.enemyBase = level->EnemyTeamBaseGoldCount();
     record.allGold = level->AllGoldCount();
@@ -89,7 +104,10 @@ class Observer {
     const int difference = level->PlayerTeamBaseGoldCount() - level->EnemyTeamBaseGoldCount();
     const int now = difference > 0 ? 1 : difference < 0 ? -1 : 0;
     if (now != 0 && now != leader) {
-      if (leader != 0) ++record.leadChanges;
+      if (leader != 0) {
+        ++record.leadChanges;
+        record.lastSwap = MatchTime();
+      }
       leader = now;
       record.lastLeadChange = MatchTime();
     }
@@ -136,6 +154,11 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
         engine::Delegate<void(float)>::Lambda(&observer, 1, [&observer](float) { observer.AfterPhysicsStep(); });
     Level::OnStartPlaying += engine::Delegate<void()>(&observer, &Observer::Level_OnStartPlaying);
     Level::OnFinish += engine::Delegate<void()>(&observer, &Observer::Level_OnFinish);
+    Level::OnGoldStolen +=
+        engine::Delegate<void(Character*, Character*, int)>(&observer, &Observer::Level_OnGoldStolen);
+    Level::OnGoldScattered +=
+        engine::Delegate<void(Character*, Character*, int)>(&observer, &Observer::Level_OnGoldScattered);
+    Character::OnGoldStored += engine::Delegate<void(Character*, int)>(&observer, &Observer::Character_OnGoldStored);
     if (StartScene::Load(app.GetScene(), content)) {
       long long frame = 0;
       for (; frame < setup.maxFrames; ++frame) {
@@ -187,6 +210,11 @@ std::string ToJson(const MatchRecord& r) {
   j["frames"] = r.frames;
   j["lastLeadChange"] = std::round(r.lastLeadChange * 1000) / 1000;
   j["leadChanges"] = r.leadChanges;
+  j["lastSwap"] = std::round(r.lastSwap * 1000) / 1000;
+  j["matchSeconds"] = r.matchSeconds;
+  j["steals"] = r.steals;
+  j["scatters"] = r.scatters;
+  j["stores"] = r.stores;
   j["banked"] = r.banked;
   j["raided"] = r.raided;
   j["carriedAtEnd"] = r.carriedAtEnd;

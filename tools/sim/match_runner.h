@@ -49,11 +49,16 @@ struct MatchRecord {
   long long frames = 0;       // from the first frame to the result
   double lastLeadChange = 0;  // match seconds when the lead last changed hands (0: never led)
   int leadChanges = 0;
-  int banked = 0;         // bars stored on the bases over the match
-  int raided = 0;         // bars taken off the bases over the match
-  int carriedAtEnd = 0;   // bars on backs when time ran out
-  float longestIdle = 0;  // seconds a computer character stood still, at most
-  int audits = 0;         // checks made
+  double lastSwap = -1;    // match seconds when the lead last passed from one team to the other (-1: never)
+  float matchSeconds = 0;  // the match's length
+  int steals = 0;          // during the match
+  int scatters = 0;
+  std::vector<int> stores;  // times each character stored, the player's team first, in team order
+  int banked = 0;           // bars stored on the bases over the match
+  int raided = 0;           // bars taken off the bases over the match
+  int carriedAtEnd = 0;     // bars on backs when time ran out
+  float longestIdle = 0;    // seconds a computer character stood still, at most
+  int audits = 0;           // checks made
   std::vector<std::string> violations;
   int levelIndexAfter = -1;  // the stored record's index once the next level was prepared
   double cpuSeconds = 0;     // not part of a report: it differs run to run

@@ -270,19 +270,34 @@ std::string AiCharacter::DescribePlan() const {
   return s;
 }
 
+float AiCharacter::WayLeft(const glm::vec3& pos) const {
+  float left = 0;
+  glm::vec3 from = pos;
+  for (std::size_t i = static_cast<std::size_t>(currentPathPoint); i < points.size(); ++i) {
+    left += std::sqrt(HorizontalDistanceSqr(from, points[i]));
+    from = points[i];
+  }
+  return left;
+}
+
 void AiCharacter::CheckStuck(const glm::vec3& pos) {
   const double now = GetScene()->GetTime().FixedTime();
+  // Progress is the way left to the path's end, not movement: jostled in a crowd, a character moves
+  // to and fro and gets nowhere.
+  const float left = HasPath() ? WayLeft(pos) : 0;
   if (isDisabled || speed <= 0 || !HasPath() ||
-      HorizontalDistanceSqr(pos, stuckAnchor) > StuckDistance * StuckDistance) {
-    stuckAnchor = pos;
+      HorizontalDistanceSqr(points.back(), stuckGoal) > StuckDistance * StuckDistance ||
+      left < stuckLeast - StuckDistance) {
+    stuckGoal = HasPath() ? points.back() : pos;
+    stuckLeast = left;
     stuckSince = now;
     return;
   }
   if (now - stuckSince < StuckSeconds) return;
   // Walking into something that does not give way (a crowd in a gate, a corner): a step aside
-  // and back, then a new choice.
-  stuckAnchor = pos;
+  // and back, then a new choice, and a new place to wait at a pile.
   stuckSince = now;
+  waitPile = nullptr;
   const glm::vec3 ahead = HorizontalDirection(points[static_cast<std::size_t>(currentPathPoint)] - pos);
   const float side = engine::Random::Shared().Range(0, 2) == 0 ? -1.0f : 1.0f;
   glm::vec3 aside = pos + glm::vec3(-ahead.z, 0, ahead.x) * (side * SidestepLength) - ahead * (SidestepLength * 0.5f);
@@ -294,6 +309,8 @@ void AiCharacter::CheckStuck(const glm::vec3& pos) {
   aside.y = 0;
   points.assign({pos, aside});
   currentPathPoint = 1;
+  stuckGoal = aside;
+  stuckLeast = WayLeft(pos);
   sidestepUntil = now + StuckSeconds;
   if (currentState == State::CollectingGold) {
     targetHolder = nullptr;

@@ -76,8 +76,10 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   bool HasPath() const {
     return points.size() >= 2 && currentPathPoint >= 0 && currentPathPoint < static_cast<int>(points.size());
   }
-  // Walking but getting nowhere for StuckSeconds: a new choice.
+  // Walking but getting no nearer the end of its path for StuckSeconds: a new choice.
   void CheckStuck(const glm::vec3& pos);
+  // Along the path from `pos` through the corners still ahead.
+  float WayLeft(const glm::vec3& pos) const;
   void CalculatePathTo(const glm::vec3& end);
   // A bar to walk to, or what to do while there is none.
   void PlanCollecting();
@@ -103,7 +105,9 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   std::string nickname;
   // Scratch for the holder choice, kept so choosing allocates nothing.
   std::vector<std::pair<float, GoldPile*>> candidates;
-  glm::vec3 stuckAnchor{0.0f};
+  // Where its path ends and the least way left to there, since stuckSince.
+  glm::vec3 stuckGoal{0.0f};
+  float stuckLeast = 0;
   double stuckSince = 0;
   double sidestepUntil = 0;
   const GoldPile* waitPile = nullptr;  // the pile it waits at, and where around it

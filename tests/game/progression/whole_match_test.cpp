@@ -25,6 +25,7 @@ MatchSetup Short(std::uint64_t seed, LevelType level) {
 TEST(WholeMatchTest, MatchesKeepEveryRuleAndEndInTheResultTheBasesShow) {
   test::GameTestEnv env;
   int index = 0;
+  int steals = 0, scatters = 0;
   for (LevelType level : {LevelType::Level1, LevelType::Level4, LevelType::Level6}) {
     const MatchRecord r = PlayMatch(Short(11 + static_cast<std::uint64_t>(index), level), env.content, env.dir.Path());
     SCOPED_TRACE(r.level);
@@ -40,8 +41,31 @@ TEST(WholeMatchTest, MatchesKeepEveryRuleAndEndInTheResultTheBasesShow) {
     EXPECT_EQ(scored[0], r.playerBase) << "every bar on a base is some character's delivery";
     EXPECT_EQ(scored[1], r.enemyBase);
     EXPECT_EQ(r.levelIndexAfter, (static_cast<int>(level) + 1) % 6) << "the stored record moved on";
+    EXPECT_EQ(r.matchSeconds, 20.0f);
+    ASSERT_EQ(r.stores.size(), r.scores.size()) << "a count for each character of both teams";
+    int stores = 0;
+    for (int n : r.stores) stores += n;
+    EXPECT_GT(stores, 0);
+    EXPECT_EQ(r.lastSwap >= 0, r.leadChanges > 0) << "the last time the lead passed, once it did";
+    EXPECT_LE(r.lastSwap, r.matchSeconds);
+    steals += r.steals;
+    scatters += r.scatters;
     ++index;
   }
+  EXPECT_GT(steals, 0);
+  EXPECT_GT(scatters, 0);
+}
+
+TEST(WholeMatchTest, AComputerCharacterJostledAtAPilesEdgeGetsFree) {
+  // A match in which one stood 4 s at a pile's edge, pushed to and fro by the crowd waiting there
+  // and getting no nearer its place.
+  test::GameTestEnv env;
+  MatchSetup setup;
+  setup.seed = 17903098032579740350ull;
+  setup.level = LevelType::Level2;
+  const MatchRecord r = PlayMatch(setup, env.content, env.dir.Path());
+  EXPECT_TRUE(r.violations.empty()) << r.violations.front();
+  EXPECT_LT(r.longestIdle, 4.0f);
 }
 
 TEST(WholeMatchTest, TheSameSeedPlaysTheSameMatch) {

@@ -2,6 +2,7 @@
 // how many draw calls a rendered match frame takes.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/gl/graphics_device.h"
+#include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform_sdl/sdl_platform.h"
 #include "engine/prefs/prefs_store.h"
@@ -72,6 +74,11 @@ struct RunningMatch {
     game::MatchOptions::Current().selfRunning = true;
     game::MatchOptions::Current().firstLevel = game::LevelType::Level3;
     app = std::make_unique<engine::Application>(std::move(platform));
+    // The native services as the game on a desktop has them.
+    engine::PluginHost::Options plugin;
+    plugin.settings.dataDirectory = content.dir.Path();
+    std::string why;
+    host = engine::PluginHost::Create(app.get(), plugin, &why);
     engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
     game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
     game::StartScene::Load(app->GetScene(), content.db);
@@ -79,11 +86,13 @@ struct RunningMatch {
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) app->RunFrame();
   }
   ~RunningMatch() {
+    host.reset();
     app.reset();
     game::ClassState::ResetAll();
   }
   engine::PrefsStore prefs;
   std::unique_ptr<engine::Application> app;
+  std::unique_ptr<engine::PluginHost> host;
   bool started = false;
 };
 
@@ -92,11 +101,14 @@ void BM_SteadyMatchFrame(benchmark::State& state) {
   Content content;
   RunningMatch match(content, std::make_unique<engine::HeadlessPlatform>(), 1.0);
   long frames = 0;
+  // INGOT_TRACE_ALLOCATIONS=1 writes where each one comes from to standard error.
+  engine::test::TraceAllocations(std::getenv("INGOT_TRACE_ALLOCATIONS") != nullptr);
   const long before = engine::test::AllocationCount();
   for (auto _ : state) {
     match.app->RunFrame();
     ++frames;
   }
+  engine::test::TraceAllocations(false);
   state.counters["allocations_per_frame"] =
       static_cast<double>(engine::test::AllocationCount() - before) / static_cast<double>(frames);
 }

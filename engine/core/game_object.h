@@ -29,6 +29,8 @@ class GameObject final : public Object {
   Scene* GetScene() const { return scene_; }
   GameObject* Parent() const { return parent_; }
   std::size_t ChildCount() const { return children_.size(); }
+  // Room for `more` children than it has, for a parent that things come and go under as it runs.
+  void ReserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
   GameObject* GetChild(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
   bool IsDestroyPending() const override {

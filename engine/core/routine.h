@@ -20,6 +20,11 @@ class [[nodiscard]] Routine {
     RoutineRunner* runner = nullptr;
     std::uint32_t id = 0;
 
+    // Frames come from a per-thread free list by size: a routine started in every frame of a match
+    // reuses the frame of one that ended.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -87,7 +92,8 @@ struct RealSeconds : detail::WaitAwaiter {
   explicit RealSeconds(double s) : WaitAwaiter{RoutineWait::RealSeconds, s} {}
 };
 
-// Runs the routines of one scene. Resuming allocates nothing; starting one allocates its frame.
+// Runs the routines of one scene. Resuming allocates nothing; starting one takes its frame and its
+// entry from what ended routines left, so only a new peak of routines at once allocates.
 class RoutineRunner {
  public:
   explicit RoutineRunner(const Time& time);
@@ -101,6 +107,8 @@ class RoutineRunner {
   void Stop(RoutineHandle handle);
   void StopAll(const Component* owner);
   std::size_t Count() const { return entries_.size(); }
+  // Room for `routines` running at once, so starting them allocates nothing but their frames.
+  void Reserve(std::size_t routines);
 
   void ResumeFixedStep();
   void ResumeFrame();
@@ -120,15 +128,19 @@ class RoutineRunner {
   };
   enum List { kFixed, kFrame, kEndOfFrame, kListCount };
 
+  using Entries = std::unordered_map<std::uint32_t, Entry>;
+
   void Resume(std::uint32_t id);
-  void Erase(std::unordered_map<std::uint32_t, Entry>::iterator it);
+  void Erase(Entries::iterator it);
   void ResumeList(List list);
   bool Ready(const Entry& e) const;
 
   const Time& time_;
-  std::unordered_map<std::uint32_t, Entry> entries_;
+  Entries entries_;
+  std::vector<Entries::node_type> spareEntries_;  // the map's nodes of ended routines, for the next ones
   std::vector<std::uint32_t> waiting_[kListCount];
   std::vector<std::uint32_t> scratch_;
+  std::vector<std::uint32_t> stopScratch_;
   std::uint32_t nextId_ = 0;
   std::uint32_t running_ = 0;
 };

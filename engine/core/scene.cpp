@@ -118,6 +118,15 @@ struct Scene::TreeList {
   }
 };
 
+void Scene::ReserveActivation(std::size_t objects, std::size_t components) {
+  while (treeLists_.size() < 2) treeLists_.emplace_back();
+  for (auto& list : treeLists_) list.reserve(objects);
+  for (auto& list : lists_) list.reserve(list.size() + components);
+  // The two start lists take turns.
+  startQueue_.reserve(startQueue_.size() + components);
+  startScratch_.reserve(startQueue_.capacity());
+}
+
 std::vector<Ref<GameObject>>& Scene::NextTreeList() {
   if (treeDepth_ == treeLists_.size()) treeLists_.emplace_back();
   return treeLists_[treeDepth_++];

@@ -44,6 +44,9 @@ class Scene {
   Time& GetTime() { return time_; }
   const Time& GetTime() const { return time_; }
   RoutineRunner& Routines() { return routines_; }
+  // Room to activate or deactivate a tree of `objects` objects (and one nested in its callbacks),
+  // and for `components` more components in the frame's passes, without allocating.
+  void ReserveActivation(std::size_t objects, std::size_t components);
 
   GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
 

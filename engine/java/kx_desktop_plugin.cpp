@@ -67,6 +67,7 @@ KxDesktopPlugin::KxDesktopPlugin(Application* app, KxDesktopSettings settings, N
         overlay_.ShowBanner(n.title, n.description);
         notifier_.Send(n.title, n.description);
       }) {
+  vibrations_.reserve(kKeptVibrations);  // kept without growing while a match vibrates
   if (!app_) return;
   app_->OnPause += Delegate<void(bool)>::Lambda(this, 0, [this](bool paused) { OnPause(paused); });
   app_->Loop().OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] { OnFrame(); });

@@ -77,6 +77,12 @@ class ContactTracker {
 
   std::size_t Size() const { return nodes_.size() - free_.size(); }
   std::size_t ReportedCount() const;
+  // Room for `pairs` touching pairs at once among `slots` colliders.
+  void Reserve(std::size_t pairs, std::size_t slots) {
+    nodes_.reserve(pairs);
+    free_.reserve(pairs);
+    if (lists_.size() < slots) lists_.resize(slots);
+  }
 
  private:
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};

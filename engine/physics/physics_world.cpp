@@ -148,6 +148,54 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 float PhysicsWorld::ContactDistance() const { return impl_->contactDistance; }
 void PhysicsWorld::SetContactDistance(float d) { impl_->contactDistance = d < 0 ? 0 : d; }
 
+void PhysicsWorld::Reserve(int bodies, int colliders) {
+  Impl& w = *impl_;
+  const auto more = [](auto& items, std::vector<int>& freed, std::size_t count) {
+    const std::size_t used = items.size() - freed.size();
+    items.reserve(used + count);
+    freed.reserve(used + count);
+    while (items.size() - used < count) {
+      freed.insert(freed.begin(), static_cast<int>(items.size()));  // the existing free ones go first
+      items.emplace_back();
+    }
+  };
+  const std::size_t b = static_cast<std::size_t>(std::max(bodies, 0));
+  const std::size_t c = static_cast<std::size_t>(std::max(colliders, 0));
+  more(w.slots, w.freeSlots, c);
+  more(w.records, w.freeRecords, b + c);
+  more(w.followed, w.freeFollowed, b + c);
+  // Whatever an entry is taken for next, it has room for it.
+  for (Impl::Followed& f : w.followed) {
+    f.slots.reserve(std::max<std::size_t>(f.slots.capacity(), 2));
+    f.bodies.reserve(std::max<std::size_t>(f.bodies.capacity(), 1));
+  }
+  for (SimRecord& r : w.records) {
+    r.colliders.reserve(std::max<std::size_t>(r.colliders.capacity(), 1));
+    if (!r.motion) r.motion = std::make_unique<BodyMotion>();
+  }
+  const std::size_t all = w.slots.size();
+  for (auto* list : {&w.pendingBodies, &w.flushBodies}) list->reserve(w.records.size());
+  for (auto* list :
+       {&w.dirtySlots, &w.flushSlots, &w.wokenStatics, &w.changedFollowed, &w.moveQueue, &w.lentRecords, &w.awake})
+    list->reserve(all);
+  w.colliderScratch.reserve(all);
+  w.clearChanged.reserve(all);
+  w.moved.reserve(w.records.size());
+  // Contacts: a few for each collider at once.
+  w.processed.reserve(4 * all);
+  w.lookedRecords.reserve(w.records.size());
+  w.predictivePairs.reserve(4 * all);
+  w.ended.reserve(4 * all);
+  w.pushNormals.reserve(8 * all);
+  w.pending.reserve(4 * all);
+  w.events.reserve(4 * all);
+  w.tracker.Reserve(4 * all, all);
+  w.checkKeys.reserve(8 * all);
+  if (w.endScratch.empty()) w.endScratch.emplace_back();
+  w.endScratch.front().exits.reserve(64);
+  w.endScratch.front().pairs.reserve(64);
+}
+
 int PhysicsWorld::BodyCount() const {
   return static_cast<int>(std::count_if(impl_->records.begin(), impl_->records.end(),
                                         [](const SimRecord& r) { return r.kind == SimRecord::Kind::Body; }) +

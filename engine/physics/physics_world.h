@@ -60,6 +60,11 @@ class PhysicsWorld final : public SceneService {
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                std::uint32_t layerMask = ~0u, bool hitTriggers = false);
 
+  // Makes room for `bodies` more bodies and `colliders` more colliders than are enabled now, and
+  // for their contacts: a scene that enables and disables things as it runs (pooled objects) then
+  // allocates nothing while it stays within that.
+  void Reserve(int bodies, int colliders);
+
   // Diagnostics.
   int BodyCount() const;
   int ColliderCount() const;

@@ -79,6 +79,9 @@ void ParticleSystem::Awake() {
   const std::uint64_t seed =
       randomSeed_ != 0 ? randomSeed_ : 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(GetInstanceID());
   random_.Seed(seed);
+  // Room for as many as it may show, so playing it (pooled effects play again and again) never
+  // grows the list; a system left at the default bound takes its room as it goes.
+  particles_.reserve(static_cast<std::size_t>(std::min(maxParticles_, kReservedParticlesAtMost)));
 }
 
 void ParticleSystem::OnEnable() {

@@ -117,6 +117,7 @@ class ParticleSystem : public Renderer {
   bool looping_ = true;
   bool playOnAwake_ = true;
   float startDelay_ = 0;
+  static constexpr int kReservedParticlesAtMost = 256;
   int maxParticles_ = 1000;
   FloatRange startLifetime_{1};
   FloatRange startSpeed_{5};

@@ -35,6 +35,8 @@ class SceneRenderer final : public SceneService {
   static SceneRenderer* Find(const Scene& scene);
 
   void Add(Renderer* r);
+  // Room for `more` renderers than are registered now (those of pooled objects, say).
+  void Reserve(std::size_t more) { renderers_.reserve(renderers_.size() + more); }
   void Remove(Renderer* r);
   void AddCamera(Camera* c);
   void RemoveCamera(Camera* c);

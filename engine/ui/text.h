@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_layout.h"
@@ -35,7 +36,8 @@ class Text final : public Graphic {
   static void Describe(TypeBuilder<Text>& t);
 
   const std::string& GetText() const { return text; }
-  void SetText(std::string value) { text = std::move(value); }
+  // Copied into the text's own storage, which a text that changes often keeps.
+  void SetText(std::string_view value) { text.assign(value); }
 
   // The layout as drawn now (its canvas's scale and the element's rectangle).
   const TextLayout& CurrentLayout();

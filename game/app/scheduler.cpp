@@ -36,9 +36,20 @@ void Scheduler::ScheduleMethod(SchedulerTarget target, Callback selector, float 
     t.Elapsed = 0;
   });
   if (found) return;
-  auto task = std::make_shared<SchedulerTask>(target, std::move(selector), pInterval, isNeedUnscaledDeltaTime);
+  Add(target, std::move(selector), pInterval, isNeedUnscaledDeltaTime, false);
+}
+
+Scheduler::TaskPtr Scheduler::Add(SchedulerTarget target, Callback selector, float interval,
+                                  bool isNeedUnscaledDeltaTime, bool autoRemove) {
   std::lock_guard lock(addMutex);
-  addList.push_back(std::move(task));
+  if (spare.empty()) {
+    addList.push_back(
+        std::make_shared<SchedulerTask>(target, std::move(selector), interval, isNeedUnscaledDeltaTime, autoRemove));
+  } else {
+    *spare.front() = SchedulerTask(target, std::move(selector), interval, isNeedUnscaledDeltaTime, autoRemove);
+    addList.splice(addList.end(), spare, spare.begin());
+  }
+  return addList.back();
 }
 
 void Scheduler::ScheduleMethod(SchedulerTarget target, Callback selector) {
@@ -47,10 +58,7 @@ void Scheduler::ScheduleMethod(SchedulerTarget target, Callback selector) {
 
 Scheduler::TaskPtr Scheduler::CallMethodWithDelay(SchedulerTarget target, Callback selector, float delay,
                                                   bool isNeedUnscaledDeltaTime) {
-  auto task = std::make_shared<SchedulerTask>(target, std::move(selector), delay, isNeedUnscaledDeltaTime, true);
-  std::lock_guard lock(addMutex);
-  addList.push_back(task);
-  return task;
+  return Add(target, std::move(selector), delay, isNeedUnscaledDeltaTime, true);
 }
 
 bool Scheduler::CallOnMainThread(SchedulerTarget target, Callback selector, float delay) {
@@ -62,6 +70,8 @@ bool Scheduler::CallOnMainThread(SchedulerTarget target, Callback selector, floa
 
 void Scheduler::Awake() {
   SingletonComponent<Scheduler>::Awake();
+  removeList.reserve(64);
+  removedScratch.reserve(64);
   std::lock_guard lock(handOffMutex);
   if (InstanceIfExist() == this) handOffScheduler = this;
 }
@@ -134,14 +144,26 @@ void Scheduler::FrameStep(float gameDeltaTime, float realDeltaTime) {
     }
   }
   if (!removeList.empty()) {
+    removedScratch.clear();
     for (const TaskPtr& t : removeList) {
       t->removeQueued_ = false;
       if (!t->active_) continue;
       t->active_ = false;
       t->scheduler_ = nullptr;
-      schedulers.erase(t->position_);
+      removedScratch.push_back(t->position_);
     }
     removeList.clear();
+    // A task that only the list still holds is kept for the next call, node and all.
+    std::lock_guard lock(addMutex);
+    for (auto it : removedScratch) {
+      if (it->use_count() == 1) {
+        **it = SchedulerTask(nullptr, Callback(), 0, false);
+        spare.splice(spare.end(), schedulers, it);
+      } else {
+        schedulers.erase(it);
+      }
+    }
+    removedScratch.clear();
   }
   // Additions and removals made by callbacks wait for the next step, so the list holds still.
   for (const TaskPtr& task : schedulers) {
@@ -174,6 +196,7 @@ void Scheduler::OnDestroy() {
   {
     std::lock_guard lock(addMutex);
     addList.clear();
+    spare.clear();
   }
   removeList.clear();
   SingletonComponent<Scheduler>::OnDestroy();

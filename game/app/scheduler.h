@@ -64,10 +64,16 @@ class Scheduler final : public SingletonComponent<Scheduler> {
  private:
   template <class F>
   void ForEachTask(F&& f);
+  // A task appended to the list of additions: a spare one made over when there is one.
+  TaskPtr Add(SchedulerTarget target, Callback selector, float interval, bool isNeedUnscaledDeltaTime, bool autoRemove);
 
   std::list<TaskPtr> schedulers;
   std::list<TaskPtr> addList;  // guarded by addMutex
   std::vector<TaskPtr> removeList;
+  std::vector<std::list<TaskPtr>::iterator> removedScratch;
+  // Ended tasks nobody else holds, kept with their list nodes so that delayed calls made in every
+  // frame of a match allocate nothing; guarded by addMutex.
+  std::list<TaskPtr> spare;
   std::mutex addMutex;
 };
 

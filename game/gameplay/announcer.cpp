@@ -1,6 +1,8 @@
 #include "game/gameplay/announcer.h"
 
-#include "engine/anim/tween_runner.h"
+#include <algorithm>
+
+#include "engine/anim/ease.h"
 #include "engine/core/scene.h"
 
 namespace game {
@@ -12,16 +14,35 @@ void Announcer::Describe(engine::TypeBuilder<Announcer>& t) {
   t.Field("fadeCurve", &Announcer::fadeCurve);
 }
 
+void Announcer::Awake() {
+  if (const engine::Text* text = textLabel.Get()) madeAlpha = text->Alpha();
+}
+
 void Announcer::Initialize(const std::string& message, const std::string& count) {
   engine::Text* text = textLabel.Get();
   if (!text) return;
-  text->SetText(message.empty() ? count : message + "\n" + count);
-  engine::Tween tween = engine::TweenRunner::Of(*GetScene()).Alpha(*text, 0, fadeDuration).SetDelay(fadeDelay);
-  tween.SetTarget(GetGameObject());
-  if (!fadeCurve.Empty()) tween.SetEase(fadeCurve);
-  tween.OnComplete([this] { OnFadeFinished.Raise(); });
+  shown.clear();
+  if (!message.empty()) shown.append(message).append("\n");
+  shown.append(count);
+  text->SetText(shown);
+  text->SetAlpha(madeAlpha);
+  elapsed = 0;
+  fading = true;
 }
 
-void Announcer::OnDestroy() { engine::TweenRunner::Of(*GetScene()).KillTweensOf(GetGameObject()); }
+// The fade runs here rather than as a tween, so an announcement makes nothing on the heap.
+void Announcer::Update() {
+  engine::Text* text = textLabel.Get();
+  if (!fading || !text) return;
+  elapsed += GetScene()->GetTime().DeltaTime();
+  if (elapsed < fadeDelay) return;
+  const float progress = fadeDuration > 0 ? std::min((elapsed - fadeDelay) / fadeDuration, 1.0f) : 1.0f;
+  const float eased =
+      fadeCurve.Empty() ? engine::EvaluateEase(engine::kDefaultEase, progress) : fadeCurve.Evaluate(progress);
+  text->SetAlpha(madeAlpha * (1 - eased));
+  if (progress < 1.0f) return;
+  fading = false;
+  OnFadeFinished.Raise();
+}
 
 }  // namespace game

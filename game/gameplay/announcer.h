@@ -12,6 +12,7 @@
 namespace game {
 
 // A short text over the player's character ("Stolen!" and "+7"), that stays a moment and fades.
+// Its character keeps it and shows it again for each announcement.
 class Announcer final : public engine::Component {
  public:
   engine::Event<> OnFadeFinished;
@@ -21,12 +22,20 @@ class Announcer final : public engine::Component {
   float fadeDuration = 0.5f;
   engine::AnimationCurve fadeCurve;
 
-  // The message (if any) on one line and the count (if any) under it; then the fade.
+  // The message (if any) on one line and the count (if any) under it, at full strength; then the fade.
   void Initialize(const std::string& message, const std::string& count);
+  bool IsFading() const { return fading; }
 
-  void OnDestroy() override;
+  void Awake() override;
+  void Update() override;
 
   static void Describe(engine::TypeBuilder<Announcer>& t);
+
+ private:
+  float madeAlpha = 1;
+  bool fading = false;
+  float elapsed = 0;
+  std::string shown;  // kept, so the next message is written into its room
 };
 
 }  // namespace game

@@ -13,7 +13,31 @@ void CarriedGoldBars::Describe(engine::TypeBuilder<CarriedGoldBars>& t) {
   t.Field("storeGoldVfx", &CarriedGoldBars::storeGoldVfx);
 }
 
+void CarriedGoldBars::Awake() {
+  VfxHandler::Prewarm(storeGoldVfx);
+  sparkles.reserve(renderers.size() * SparklesPerSlot);
+  // Room for the few sparkles a slot shows at once.
+  for (const auto& r : renderers)
+    if (engine::Renderer* slot = r.Get()) slot->GetGameObject()->ReserveChildren(SparklesPerSlot);
+}
+
+void CarriedGoldBars::ReturnSparkles() {
+  sparkles.clear();
+  for (const auto& r : renderers)
+    if (engine::Renderer* slot = r.Get()) slot->GetGameObject()->GetComponentsInChildren(sparkles, true);
+  for (VfxHandler* sparkle : sparkles) {
+    if (!sparkle->AutoDestroy()) continue;
+    sparkle->SetAutoDestroy(false);
+    sparkle->Clear();
+    sparkle->Destroy();
+  }
+  sparkles.clear();
+}
+
 void CarriedGoldBars::UpdateCollectedGoldCount(int goldCount, bool isAdd) {
+  // A hidden stack's sparkles (hidden with it, maybe already) would wait, frozen, until it shows
+  // again: they go back now.
+  if (goldCount == 0) ReturnSparkles();
   if (engine::GameObject* root = goldRoot.Get()) root->SetActive(goldCount != 0);
   const int slots = static_cast<int>(renderers.size());
   if (isAdd && goldCount >= 0 && goldCount < slots) {

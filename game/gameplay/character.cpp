@@ -71,6 +71,8 @@ void Character::Describe(engine::TypeBuilder<Character>& t) {
 
 void Character::Awake() {
   if (engine::Rigidbody* rb = body.Get()) rb->SetMaxAngularVelocity(0);
+  // The legs carry one effect at a time, changed with the gait.
+  if (engine::Transform* legs = legsAnchor.Get()) legs->GetGameObject()->ReserveChildren(1);
   if (engine::Transform* root = collectedGoldRoot.Get()) {
     std::shared_ptr<engine::Template> tmpl =
         ContentStorage::Instance()->PrefabByType(CommonPrefabType::CarriedGoldBars);
@@ -277,7 +279,13 @@ void Character::FinishGame() {
 
 void Character::OnDestroy() {
   if (Scheduler* scheduler = Scheduler::InstanceIfExist()) scheduler->UnscheduleAllMethodForTarget(this);
+  // The overlay outlives the level: the announcer leaves with its character.
   DestroyCurrentAnnouncer();
+  if (Announcer* a = announcer.Get()) {
+    a->OnFadeFinished -= engine::Delegate<void()>(this, &Character::DestroyCurrentAnnouncer);
+    engine::Scene::DestroyObject(a->GetGameObject());
+  }
+  announcer.Reset();
   DestroyNickname();
 }
 
@@ -315,17 +323,27 @@ void Character::DestroyNickname() {
   nicknameTransform.Reset();
 }
 
+Announcer* Character::MakeAnnouncer() {
+  if (Announcer* a = announcer.Get()) return a;
+  engine::Transform* overlay = InGameOverlay();
+  if (!overlay) return nullptr;
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CommonPrefabType::Announcer);
+  auto* made = ObjectCreator::CreateObject<Announcer>(tmpl.get(), overlay->GetGameObject(), false, true);
+  if (!made) return nullptr;
+  made->OnFadeFinished += engine::Delegate<void()>(this, &Character::DestroyCurrentAnnouncer);
+  made->GetGameObject()->SetActive(false);
+  announcer.Reset(made);
+  return made;
+}
+
 void Character::CreateAnnouncer(const std::string& message, const std::string& count) {
   if (currentAnnouncer || announcerTransforms.empty()) return;
-  engine::Transform* overlay = InGameOverlay();
-  if (!overlay) return;
-  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CommonPrefabType::Announcer);
-  auto* announcer = ObjectCreator::CreateObject<Announcer>(tmpl.get(), overlay->GetGameObject(), false, true);
-  if (!announcer) return;
-  announcer->Initialize(message, count);
-  announcer->OnFadeFinished += engine::Delegate<void()>(this, &Character::DestroyCurrentAnnouncer);
-  currentAnnouncer.Reset(announcer);
-  currentAnnouncerRect.Reset(announcer->GetComponent<engine::RectTransform>());
+  Announcer* shown = MakeAnnouncer();
+  if (!shown) return;
+  shown->GetGameObject()->SetActive(true);
+  shown->Initialize(message, count);
+  currentAnnouncer.Reset(shown);
+  currentAnnouncerRect.Reset(shown->GetComponent<engine::RectTransform>());
   currentAnnouncerCustomTransform = engine::Random::Shared().Pick(announcerTransforms);
   UpdateAnnouncerPosition(false);
 }
@@ -347,10 +365,7 @@ void Character::UpdateAnnouncerPosition(bool useLerp) {
 }
 
 void Character::DestroyCurrentAnnouncer() {
-  if (Announcer* a = currentAnnouncer.Get()) {
-    a->OnFadeFinished -= engine::Delegate<void()>(this, &Character::DestroyCurrentAnnouncer);
-    engine::Scene::DestroyObject(a->GetGameObject());
-  }
+  if (Announcer* a = currentAnnouncer.Get()) a->GetGameObject()->SetActive(false);
   currentAnnouncer.Reset();
   currentAnnouncerRect.Reset();
   currentAnnouncerCustomTransform = nullptr;

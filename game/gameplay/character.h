@@ -113,7 +113,10 @@ class Character : public engine::Component {
   void DestroyNickname();
   void CreateAnnouncer(const std::string& message, const std::string& count);
   void UpdateAnnouncerPosition(bool useLerp);
+  // Hides the announcer shown now; the character keeps it for the next announcement.
   void DestroyCurrentAnnouncer();
+  // The character's announcer, made under the overlay on first need.
+  Announcer* MakeAnnouncer();
   void SetAnimatorSpeed(float value);
 
   engine::RoutineHandle movementRoutine;
@@ -137,6 +140,7 @@ class Character : public engine::Component {
   engine::Ref<engine::RectTransform> nicknameTransform;
   engine::Ref<engine::Camera> mainCamera;
   engine::Ref<Announcer> currentAnnouncer;
+  engine::Ref<Announcer> announcer;  // kept while the character lives, hidden between announcements
   engine::Ref<engine::RectTransform> currentAnnouncerRect;
   const AnnouncerTransform* currentAnnouncerCustomTransform = nullptr;
 };

@@ -54,6 +54,15 @@ void GoldBar::PrewarmPool(int count) {
   std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CommonPrefabType::GoldBar);
   PoolManager* pools = tmpl ? PoolManager::Instance() : nullptr;
   if (ObjectPool* pool = pools ? pools->PoolForObject(tmpl) : nullptr) pool->Prewarm(count);
+  // Every bar may flash at once. The flashes' routine frames are made here and given back unrun,
+  // so that flashes in a match take them; the runner makes room for their entries.
+  GoldBar* prototype = tmpl ? tmpl->MutableRoot()->GetComponent<GoldBar>() : nullptr;
+  engine::Scene* scene = engine::Scene::Active();
+  if (!prototype || !scene || count <= 0) return;
+  std::vector<engine::Routine> flashes;
+  flashes.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) flashes.push_back(prototype->ColorChange());
+  scene->Routines().Reserve(scene->Routines().Count() + static_cast<std::size_t>(count));
 }
 
 void GoldBar::Push(const glm::vec3& direction) {

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/scene_renderer.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/gameplay/camera_controller.h"
@@ -25,6 +26,8 @@
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/team_circle.h"
 #include "game/gameplay/vfx_handler.h"
+#include "game/util/object_pool_helper.h"
+#include "game/util/pool_manager.h"
 
 namespace game {
 
@@ -79,6 +82,8 @@ void Level::Awake() {
   if (engine::Scene* scene = GetScene()) MatchLayers::Apply(engine::PhysicsWorld::Of(*scene));
   collisionsToHandle.reserve(16);
   gold.Reserve(64);
+  const GameConfig& config = *GameConfig::Instance();
+  for (const auto* effect : {&config.pickUpVfx, &config.scatterVfx, &config.stealVfx}) VfxHandler::Prewarm(*effect);
   Character::OnCharactersCollision +=
       engine::Delegate<void(Character*, Character*)>(this, &Level::OnCharactersCollision);
 }
@@ -150,6 +155,7 @@ void Level::CreateCharacters(const Palette* palette) {
 }
 
 void Level::Play() {
+  PrewarmForMatch();
   OnPlay.Raise();
   TapticManager::ForGame();  // made now rather than at the match's first bump
   if (player) {
@@ -158,6 +164,39 @@ void Level::Play() {
   }
   StartRoutine(
       Countdown(GameConfig::Instance()->MatchStartTimerDuration(), &OnStartRemainingTimeChange, &Level::StartMatch));
+}
+
+void Level::PrewarmForMatch() {
+  // Every character may walk or run at once: one of each gait's effect per character.
+  const int count = static_cast<int>(playerTeamCharacters.size() + enemyTeamCharacters.size());
+  for (const std::vector<Character*>* team : {&playerTeamCharacters, &enemyTeamCharacters})
+    for (const Character* c : *team)
+      for (const auto* effect : {&c->walkingVfx, &c->boostVfx}) ObjectPoolHelper::Prewarm(*effect, count);
+  // Every bar of the level may lie loose at once, each a body with its collider and trigger.
+  if (engine::Scene* scene = GetScene()) engine::PhysicsWorld::Of(*scene).Reserve(allGoldCount, 2 * allGoldCount);
+  // And every bar may lie on one base.
+  for (TeamBase* base : {playerTeamBase.Get(), enemyTeamBase.Get()})
+    if (base) base->ReserveGold(allGoldCount);
+  gold.Reserve(allGoldCount);
+  // Loose bars and those on the bases hang under the level.
+  GetGameObject()->ReserveChildren(static_cast<std::size_t>(allGoldCount));
+  // The collisions' routine frame, made and given back unrun: the first collision takes it.
+  { engine::Routine warm = HandleCollisions(); }
+  engine::Scene* scene = GetScene();
+  if (!scene) return;
+  // Whatever is parked in the pools, and what the characters show and hide, may be on at once.
+  std::vector<engine::Renderer*> renderers;
+  std::vector<engine::Component*> components;
+  std::vector<engine::Transform*> objects;
+  for (engine::GameObject* root :
+       {PoolManager::InstanceIfExist() ? PoolManager::InstanceIfExist()->GetGameObject() : nullptr, GetGameObject()}) {
+    if (!root) continue;
+    root->GetComponentsInChildren(renderers, true);
+    root->GetComponentsInChildren(components, true);
+  }
+  GetGameObject()->GetComponentsInChildren(objects, true);
+  engine::SceneRenderer::Of(*scene).Reserve(renderers.size());
+  scene->ReserveActivation(objects.size(), components.size());
 }
 
 void Level::StartMatch() {

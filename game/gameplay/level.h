@@ -100,6 +100,8 @@ class Level final : public engine::Component, public IGoldHolder {
   // `to`, pulled back towards `from` so that a bar there clears the walls between them.
   glm::vec3 ShortOfWalls(const glm::vec3& from, const glm::vec3& to) const;
   engine::Routine Countdown(float length, const engine::Event<float>* raise, void (Level::*onEnd)());
+  // Pools, physics and lists sized for the match, so that it makes nothing while it runs.
+  void PrewarmForMatch();
   void StartMatch();
   void Finish();
   ScoreList Scores(const std::vector<Character*>& team, const TeamBase* base) const;

@@ -60,6 +60,8 @@ void Player::Awake() {
 
 void Player::Init(TeamBase* base, engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
   Character::Init(base, color, std::move(diffuse));
+  // The player's announcer is made now, hidden, and shown for each announcement: a match makes none.
+  if (!announcerTransforms.empty()) MakeAnnouncer();
   allowMove = false;
   Subscribe(true);
 }

@@ -69,6 +69,8 @@ void TeamBase::RemoveGold(GoldBar* goldBar) {
 
 void TeamBase::LetGo(GoldBar* goldBar) { gold.Remove(goldBar); }
 
+void TeamBase::Awake() { VfxHandler::Prewarm(goldVfx); }
+
 void TeamBase::OnDestroy() { gold.ReleaseAll(); }
 
 }  // namespace game

@@ -31,6 +31,7 @@ class TeamBase final : public engine::Component, public IGoldHolder {
   void RemoveGold(GoldBar* goldBar) override;
   // Every bar back to the pool before the level goes, so the next level reuses them.
   void ReleaseGold() { gold.DisposeAll(); }
+  void ReserveGold(std::size_t count) { gold.Reserve(count); }
   void LetGo(GoldBar* goldBar) override;
   // Stores `goldCount` new bars owned by `character`, where it entered.
   void AddGold(int goldCount, Character* character);
@@ -40,6 +41,7 @@ class TeamBase final : public engine::Component, public IGoldHolder {
   // Whether a point lies inside the base's box, seen from above.
   bool ContainsXZ(const glm::vec3& point) const;
 
+  void Awake() override;
   void OnDestroy() override;
 
   static void Describe(engine::TypeBuilder<TeamBase>& t);

@@ -2,18 +2,37 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "game/util/object_pool.h"
 #include "game/util/object_pool_helper.h"
+#include "game/util/poolable_object_info.h"
 
 namespace game {
 
-void VfxHandler::Describe(engine::TypeBuilder<VfxHandler>& t) { t.Field("rootSystem", &VfxHandler::rootSystem); }
+void VfxHandler::Describe(engine::TypeBuilder<VfxHandler>& t) {
+  t.Field("rootSystem", &VfxHandler::rootSystem);
+  t.Field("poolSize", &VfxHandler::poolSize).Range(0, 1000, 1);
+}
+
+namespace {
+engine::Transform* PoolObjectOf(engine::GameObject* go) {
+  auto* info = go->GetComponent<PoolableObjectInfo>();
+  ObjectPool* pool = info ? info->GetPool() : nullptr;
+  engine::GameObject* parent = pool ? pool->Parent.Get() : nullptr;
+  return parent ? parent->GetTransform() : nullptr;
+}
+}  // namespace
+
+void VfxHandler::Prewarm(const std::shared_ptr<engine::Template>& tmpl) {
+  if (const VfxHandler* handler = tmpl ? tmpl->Root()->GetComponent<VfxHandler>() : nullptr)
+    ObjectPoolHelper::Prewarm(tmpl, handler->poolSize);
+}
 
 VfxHandler* VfxHandler::PlayOnce(const std::shared_ptr<engine::Template>& tmpl, engine::GameObject* parent,
                                  const glm::vec3& position) {
   if (!tmpl) return nullptr;
   engine::GameObject* go = ObjectPoolHelper::Clone(tmpl);
   if (!go) return nullptr;
-  go->GetTransform()->SetParent(parent ? parent->GetTransform() : nullptr, false);
+  go->GetTransform()->SetParent(parent ? parent->GetTransform() : PoolObjectOf(go), false);
   go->GetTransform()->SetPosition(position);
   VfxHandler* vfx = go->GetComponent<VfxHandler>();
   if (!vfx) return nullptr;

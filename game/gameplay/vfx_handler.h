@@ -23,11 +23,17 @@ class VfxHandler final : public engine::Component, public IPoolCallback {
   static constexpr float DeadTimeToRemove = 2.0f;
 
   engine::Ref<engine::ParticleSystem> rootSystem;
+  // How many copies of this effect its pool makes ahead (designer data): as many as a busy match
+  // shows at once, so a match never makes one while it runs.
+  int poolSize = 0;
 
-  // An effect from `tmpl` under `parent` (or at the root) at world `position`, removing itself when
-  // done, playing. None without a template.
+  // An effect from `tmpl` under `parent` (or, with none, under its pool's object, which stands at the
+  // origin and already has room for all its copies) at world `position`, removing itself when done,
+  // playing. None without a template.
   static VfxHandler* PlayOnce(const std::shared_ptr<engine::Template>& tmpl, engine::GameObject* parent,
                               const glm::vec3& position);
+  // Parks copies of the effect in its pool until the pool holds its template's poolSize.
+  static void Prewarm(const std::shared_ptr<engine::Template>& tmpl);
 
   void Initialize(std::string typeName) { type = std::move(typeName); }
   engine::ParticleSystem* RootSystem() const { return rootSystem.Get(); }

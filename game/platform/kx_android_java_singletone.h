@@ -29,6 +29,9 @@ class KxAndroidJavaSingletone {
     s.instance.reset();
   }
 
+  // The class's name made and its handle found now rather than at the first call.
+  static void Prepare() { Instance().Resolve(); }
+
   static void CallStatic(std::string_view methodName, const engine::JavaArgs& args = {}) {
     Instance().CallStatic(methodName, args);
   }

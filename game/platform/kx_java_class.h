@@ -19,6 +19,8 @@ class KxJavaClass {
 
   const std::string& QualifiedName() const { return name_; }
   bool HasHandle() const { return handle_ != nullptr; }
+  // Finds the handle now, when a plugin host is there, so the first call does not.
+  bool Resolve();
 
   void CallStatic(std::string_view methodName, const engine::JavaArgs& args = {}) {
     Call(methodName, args, engine::JavaKind::Void);

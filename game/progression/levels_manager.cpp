@@ -134,10 +134,21 @@ std::vector<std::string> LevelsManager::ParseNicknames(std::string_view text) {
   return names;
 }
 
-std::string LevelsManager::RandomNickname() const {
+std::string LevelsManager::RandomNickname() {
   if (randomNicknames.empty()) return AiCharacter::DefaultNickname;
-  return randomNicknames[static_cast<std::size_t>(
-      engine::Random::Shared().Range(0, static_cast<int>(randomNicknames.size())))];
+  const std::size_t n = randomNicknames.size();
+  const auto drawn = static_cast<std::size_t>(engine::Random::Shared().Range(0, static_cast<int>(n)));
+  // One draw whatever is taken, so the rest of the match draws as it would have.
+  std::size_t pick = drawn;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string& name = randomNicknames[(drawn + k) % n];
+    if (std::find(givenNicknames.begin(), givenNicknames.end(), name) == givenNicknames.end()) {
+      pick = (drawn + k) % n;
+      break;
+    }
+  }
+  givenNicknames.push_back(randomNicknames[pick]);
+  return randomNicknames[pick];
 }
 
 bool LevelsManager::IsSelfRunning() const {
@@ -212,6 +223,7 @@ void LevelsManager::ShowScreen(GuiScreenType type) {
 void LevelsManager::PlayLevel() {
   Level* level = currentLevel.Get();
   if (!level || level->GetPlayer() == nullptr) return;
+  givenNicknames.assign(1, level->GetPlayer()->Nickname());
   level->CreateCharacters(currentPalette.get());
   if (!IsSelfRunning()) ShowScreen(GuiScreenType::Game);
   if (MatchOptions::Current().autoplay) AttachAutopilot();

@@ -60,7 +60,9 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   LevelType CurrentLevelType() const;
   const Data& GetData() const { return data; }
   const std::vector<std::string>& RandomNicknames() const { return randomNicknames; }
-  std::string RandomNickname() const;
+  // A random row of the table; within one match a row already given (or the player's name) passes
+  // to the next free row, so a scores table never shows a name twice.
+  std::string RandomNickname();
   // The names of a nickname table: one a row, without blanks around them, blank rows left out.
   static std::vector<std::string> ParseNicknames(std::string_view text);
   // Whether this manager starts matches and restarts levels by itself.
@@ -88,6 +90,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   PaletteType currentPaletteType = PaletteType::Type_0;
   Data data;
   std::vector<std::string> randomNicknames;
+  std::vector<std::string> givenNicknames;  // this match's names so far
   bool configPlayable = false;
   bool firstLevelApplied = false;
   int finishedMatches = 0;

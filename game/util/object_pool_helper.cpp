@@ -35,6 +35,12 @@ engine::GameObject* ObjectPoolHelper::Clone(const std::shared_ptr<engine::Templa
   return Clone(tmpl->MutableRoot(), autocreatepool, preAction);
 }
 
+void ObjectPoolHelper::Prewarm(const std::shared_ptr<engine::Template>& tmpl, int count) {
+  if (!tmpl || count <= 0) return;
+  PoolManager* manager = PoolManager::Instance();
+  if (ObjectPool* pool = manager ? manager->PoolForObject(tmpl) : nullptr) pool->Prewarm(count);
+}
+
 void ObjectPoolHelper::ReturnToPool(engine::GameObject* go) {
   if (!go) return;
   if (auto* info = go->GetComponent<PoolableObjectInfo>()) {

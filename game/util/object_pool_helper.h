@@ -18,6 +18,8 @@ class ObjectPoolHelper {
                                    const PreAction& preAction = {});
   static engine::GameObject* Clone(const std::shared_ptr<engine::Template>& tmpl, bool autocreatepool = true,
                                    const PreAction& preAction = {});
+  // Parks copies of the template in its pool (made when missing) until it holds `count`.
+  static void Prewarm(const std::shared_ptr<engine::Template>& tmpl, int count);
   // Back to its pool, or destroyed when it does not belong to one.
   static void ReturnToPool(engine::GameObject* go);
 };

@@ -1,6 +1,8 @@
 #include "tests/support/allocation_counter.h"
 
+#include <execinfo.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
@@ -61,6 +63,22 @@ void FindDriver() {
   rangeCount.store(n, std::memory_order_release);
 }
 
+// When tracing, every counted allocation writes its call stack to standard error (module and
+// offset, for addr2line). The stack walk may allocate itself on its first use: not traced again.
+thread_local bool tracing = false;
+thread_local bool inTrace = false;
+
+void Trace() {
+  if (!tracing || inTrace) return;
+  inTrace = true;
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  static const char kMark[] = "-- allocation\n";
+  [[maybe_unused]] const auto w = write(2, kMark, sizeof kMark - 1);
+  backtrace_symbols_fd(frames, n, 2);
+  inTrace = false;
+}
+
 void Count(const void* caller) {
   const auto at = reinterpret_cast<std::uintptr_t>(caller);
   const int n = rangeCount.load(std::memory_order_acquire);
@@ -71,6 +89,7 @@ void Count(const void* caller) {
     }
   }
   ++allocations;
+  Trace();
 }
 
 }  // namespace
@@ -85,6 +104,7 @@ long DriverAllocationCount() {
   return driverAllocations;
 }
 bool CountsMalloc() { return INGOT_COUNT_MALLOC != 0; }
+void TraceAllocations(bool on) { tracing = on; }
 }  // namespace engine::test
 
 // The C library's own entry points.

@@ -13,5 +13,7 @@ long AllocationCount();
 long DriverAllocationCount();
 // Whether the C allocation functions are counted in this build.
 bool CountsMalloc();
+// Writes the call stack of every counted allocation of this thread to standard error while on.
+void TraceAllocations(bool on);
 
 }  // namespace engine::test

@@ -1,12 +1,20 @@
 // The per-frame path of the running spine (frame forwarding, the Back-key test, the scheduler step,
-// the update hub) allocates nothing once started.
+// the update hub) and of a whole match allocates nothing once started.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/core/enum_names.h"
+#include "engine/core/random.h"
+#include "engine/java/plugin_host.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
 #include "game/app/updater.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/team_base.h"
+#include "game/progression/match_options.h"
 #include "game/startup/application_manager.h"
 #include "game/startup/start_scene.h"
 #include "game/ui/gui_manager.h"
@@ -88,6 +96,59 @@ TEST(FrameAllocationTest, TheInGameScreenUpdatesWithoutAllocating) {
   EXPECT_EQ(during, 0);
   EXPECT_TRUE(info->IsFinishTimerActive());
   EXPECT_EQ(info->timerText->GetText(), "00:00");
+}
+
+// Whole matches played by the game itself (the autopilot at the player's character) on fixed seeds:
+// once a match has run for a second, no frame up to its result allocates. Effects, bars and the
+// announcer come from what was made before the start; routines, delayed calls and contacts reuse
+// what earlier ones left.
+TEST(FrameAllocationTest, AMatchAllocatesNothingAfterItsFirstSecond) {
+  struct Case {
+    LevelType level;
+    std::uint64_t seed;
+  };
+  for (const Case& c : {Case{LevelType::Level1, 1}, Case{LevelType::Level4, 5}, Case{LevelType::Level6, 9}}) {
+    SCOPED_TRACE(engine::EnumName(c.level));
+    test::GameTestEnv env;
+    // As a player's build runs: a development build's diagnostic lines are made as they are written.
+    engine::Log::SetDevelopmentBuild(false);
+    engine::Random::Shared().Seed(c.seed);
+    MatchOptions::Current() = MatchOptions{true, c.level, true};
+    engine::Application app(std::make_unique<test::ScriptedPlatform>());
+    // The native services as the game on a desktop has them (vibrations included), not a recorder.
+    engine::PluginHost::Options plugin;
+    plugin.settings.dataDirectory = env.dir.Path();
+    std::string why;
+    std::unique_ptr<engine::PluginHost> host = engine::PluginHost::Create(&app, plugin, &why);
+    ASSERT_NE(host, nullptr) << why;
+    engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
+    bool started = false, finished = false;
+    Level::OnStartPlaying += engine::Delegate<void()>::Lambda(&app, 1, [&] { started = true; });
+    Level::OnFinish += engine::Delegate<void()>::Lambda(&app, 2, [&] { finished = true; });
+    ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+    for (int i = 0; i < 60 * 30 && !started; ++i) app.RunFrame();
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 60; ++i) app.RunFrame();
+
+    long allocations = 0;
+    int frames = 0, firstFrame = -1;
+    // INGOT_TRACE_ALLOCATIONS=1 writes where each one comes from to standard error.
+    engine::test::TraceAllocations(std::getenv("INGOT_TRACE_ALLOCATIONS") != nullptr);
+    while (!finished && frames < 60 * 300) {
+      const long before = engine::test::AllocationCount();
+      app.RunFrame();
+      const long made = engine::test::AllocationCount() - before;
+      if (finished) break;  // the result's frame shows new things
+      ++frames;
+      allocations += made;
+      if (made > 0 && firstFrame < 0) firstFrame = frames;
+    }
+    engine::test::TraceAllocations(false);
+    EXPECT_TRUE(finished);
+    EXPECT_GT(frames, 60 * 30) << "a match of some length";
+    EXPECT_EQ(allocations, 0) << "first in frame " << firstFrame << " after the first second, of " << frames;
+    MatchOptions::Current() = MatchOptions{};
+  }
 }
 
 }  // namespace

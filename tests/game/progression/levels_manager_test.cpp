@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "game/app/content_storage.h"
+#include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/custom_player_prefs.h"
@@ -123,6 +125,25 @@ TEST_F(LevelsManagerTest, NicknamesAreTheTablesRowsWithoutBlanks) {
   EXPECT_GE(names.size(), 100u);
   for (const std::string& n : names) EXPECT_FALSE(n.empty() || n.find('\r') != std::string::npos) << n;
   EXPECT_NE(std::find(names.begin(), names.end(), manager->RandomNickname()), names.end());
+}
+
+TEST_F(LevelsManagerTest, NoNameComesTwiceInOneMatch) {
+  Boot();
+  // Sixteen characters on the larger levels out of about 140 names: drawn freely, most cycles
+  // would repeat one somewhere.
+  for (int level = 0; level < 6; ++level) {
+    manager->PlayLevel();
+    std::vector<std::string> seen;
+    Level* current = manager->CurrentLevel();
+    ASSERT_TRUE(current);
+    for (const auto* team : {&current->PlayerTeamCharacters(), &current->EnemyTeamCharacters()})
+      for (const Character* c : *team) {
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), c->Nickname()), seen.end())
+            << c->Nickname() << " twice on " << engine::EnumName(manager->CurrentLevelType());
+        seen.push_back(c->Nickname());
+      }
+    Next();
+  }
 }
 
 }  // namespace

@@ -128,9 +128,11 @@ void KxDesktopPlugin::PlayVibration(std::int64_t milliseconds, std::int32_t ampl
   if (lowAmplitude) strength = std::min(strength, 0.35f);
   const int ms = static_cast<int>(std::clamp<std::int64_t>(milliseconds, 0, 10000));
   const bool played = app_ && app_->Rumble(strength, ms);
-  if (Log::IsDevelopmentBuild())
-    Log::Info(fmt::format("vibration: {} ms at {}{} ({})", milliseconds, amplitude, lowAmplitude ? ", low" : "",
-                          played ? "played" : "recorded, no rumble device"));
+  // Without a device every bump would print a line; say so once and keep the rest quiet.
+  if (played && Log::IsDevelopmentBuild())
+    Log::Info(fmt::format("vibration: {} ms at {}{}", milliseconds, amplitude, lowAmplitude ? ", low" : ""));
+  else if (!played && Log::IsDevelopmentBuild() && !toldNoRumble_.exchange(true))
+    Log::Info("vibration: no rumble device; vibrations are recorded, not felt");
   std::lock_guard lock(vibrationMutex_);
   if (vibrations_.size() == kKeptVibrations) vibrations_.erase(vibrations_.begin());
   vibrations_.push_back({milliseconds, amplitude, lowAmplitude, played});

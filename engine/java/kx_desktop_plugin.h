@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -120,6 +121,7 @@ class KxDesktopPlugin {
   std::mutex savedGamesMutex_;
   double lastNotificationCheck_ = -1e9;
   mutable std::mutex vibrationMutex_;
+  std::atomic<bool> toldNoRumble_{false};
   std::vector<Vibration> vibrations_;
   WorkerThread savedGamesWorker_;  // last: it finishes its work while the rest still stands
 };

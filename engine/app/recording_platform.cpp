@@ -5,7 +5,8 @@
 
 namespace engine {
 
-RecordingPlatform::RecordingPlatform(std::unique_ptr<Platform> inner, float frameDelta) : inner_(std::move(inner)) {
+RecordingPlatform::RecordingPlatform(std::unique_ptr<Platform> inner, float frameDelta)
+    : ForwardingPlatform(std::move(inner)) {
   recording_.frameDelta = frameDelta;
 }
 

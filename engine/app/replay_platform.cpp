@@ -6,7 +6,7 @@
 namespace engine {
 
 ReplayPlatform::ReplayPlatform(std::unique_ptr<Platform> inner, InputRecording recording)
-    : inner_(std::move(inner)), recording_(std::move(recording)), screen_(recording_.screen) {}
+    : ForwardingPlatform(std::move(inner)), recording_(std::move(recording)), screen_(recording_.screen) {}
 
 void ReplayPlatform::Attach(Application& app) {
   inner_->Attach(app);

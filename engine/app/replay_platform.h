@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/app/forwarding_platform.h"
 #include "engine/app/input_recording.h"
-#include "engine/app/platform.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ namespace engine {
 // event in the frame it was recorded in, the recorded screen size for the game to lay itself out
 // in, the recorded length of a frame. The other platform still draws, paces and can be closed; what
 // it says of touches, keys and text is dropped.
-class ReplayPlatform final : public Platform {
+class ReplayPlatform final : public ForwardingPlatform {
  public:
   ReplayPlatform(std::unique_ptr<Platform> inner, InputRecording recording);
 
@@ -20,18 +20,11 @@ class ReplayPlatform final : public Platform {
   // Whether every recorded event has been fed.
   bool Finished() const { return next_ == recording_.events.size(); }
 
-  const char* ModeName() const override { return inner_->ModeName(); }
   void Attach(Application& app) override;
   void PumpEvents(Application& app) override;
   float WaitForNextFrame(Application& app) override;
-  void Present(Application& app) override { inner_->Present(app); }
-  bool OpenUrl(const std::string& url) override { return inner_->OpenUrl(url); }
-  bool SetClipboardText(const std::string& text) override { return inner_->SetClipboardText(text); }
-  bool Rumble(float strength, int milliseconds) override { return inner_->Rumble(strength, milliseconds); }
-  int ExitCode() const override { return inner_->ExitCode(); }
 
  private:
-  std::unique_ptr<Platform> inner_;
   InputRecording recording_;
   std::size_t next_ = 0;
   std::size_t nextResize_ = 0;

@@ -2,11 +2,7 @@
 // content build runs it and stops on the first broken level.
 #include <cstdio>
 
-#include "engine/assets/asset_database.h"
-#include "engine/core/log.h"
-#include "engine/render/render_assets.h"
-#include "engine/ui/ui_assets.h"
-#include "game/startup/game_types.h"
+#include "game/startup/game_session.h"
 #include "tools/levelcheck/level_checker.h"
 
 int main(int argc, char** argv) {
@@ -14,12 +10,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: ingot_levelcheck CONTENT_DIRECTORY\n");
     return 2;
   }
-  game::RegisterGameTypes();
-  engine::AssetDatabase content(argv[1]);
-  engine::RegisterRenderAssetLoaders(content);
-  engine::RegisterUiAssetLoaders(content);
-  content.SetAsCurrent();
-  const std::vector<std::string> problems = tools::CheckLevels(content);
+  // The game's state on that content, without an application: each level gets a scene of its own.
+  game::GameSessionOptions options;
+  options.content = argv[1];
+  game::GameSession session(options);
+  const std::vector<std::string> problems = tools::CheckLevels(session.Content());
   for (const std::string& p : problems) std::fprintf(stderr, "level error: %s\n", p.c_str());
   return problems.empty() ? 0 : 1;
 }

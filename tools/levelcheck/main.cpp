@@ -1,6 +1,9 @@
 // ingot_levelcheck CONTENT: checks every level of the build's content (see level_checker.h); the
 // content build runs it and stops on the first broken level.
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/startup/game_session.h"
 #include "tools/levelcheck/level_checker.h"
@@ -14,7 +17,8 @@ int main(int argc, char** argv) {
   game::GameSessionOptions options;
   options.content = argv[1];
   game::GameSession session(options);
-  const std::vector<std::string> problems = tools::CheckLevels(session.Content());
+  std::vector<std::string> problems = tools::CheckLevelTypes(session.Content());
+  for (std::string& p : tools::CheckLevels(session.Content())) problems.push_back(std::move(p));
   for (const std::string& p : problems) std::fprintf(stderr, "level error: %s\n", p.c_str());
   return problems.empty() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Private to engine/physics: the Bullet side of PhysicsWorld.
+// Private to engine/physics: the Bullet side of PhysicsWorld, shared by its sources
+// (physics_world*.cpp, one for each part of the world's work).
 //   [SECTION] conversions
 //   [SECTION] slots and records
 //   [SECTION] the world

@@ -19,6 +19,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/sweeping_world.h"
 
 namespace engine {
 
@@ -76,10 +77,9 @@ struct SimRecord {
   bool dirty = false;
   std::int64_t syncedAt = -1;  // the last step whose pose SyncOut wrote back
   bool moveQueued = false;
-  // A body with one solid collider simulates that collider's plain shape (swept when fast, which a
-  // compound never is) from the shape's own frame: `offset` is that frame in the body object's
-  // frame. Identity for compounds and shapeless bodies. A trigger riding a body: its frame in the
-  // body object's.
+  // A body with one solid collider simulates that collider's plain shape from the shape's own
+  // frame: `offset` is that frame in the body object's frame. Identity for compounds and shapeless
+  // bodies. A trigger riding a body: its frame in the body object's.
   btTransform offset = btTransform::getIdentity();
   btTransform offsetInverse = btTransform::getIdentity();
   // Requests for the next step and what they lent the body.
@@ -241,7 +241,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SweepingWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   PairEnds pairEnds;
 

@@ -430,14 +430,14 @@ void PhysicsWorld::Impl::ApplyBodySettings(SimRecord& r, bool created) {
   b->setFriction(first ? first->Friction() : 0.6f);
   b->setRestitution(first ? first->Bounciness() : 0.0f);
   b->setSleepingThresholds(0.3f, 0.4f);
-  // Swept collision for fast dynamic bodies, so pushed bars do not tunnel through walls.
+  // Swept collision for fast dynamic bodies, so pushed bars do not tunnel through walls. A compound
+  // is swept part by part, from when its smallest part moves fast enough.
   if (!kinematic && !r.noShape) {
-    btVector3 lo, hi;
-    r.shape->getAabb(btTransform::getIdentity(), lo, hi);
-    const btVector3 extent = hi - lo;
-    const float smallest = std::min({extent.x(), extent.y(), extent.z()});
-    b->setCcdMotionThreshold(smallest * 0.5f);
-    b->setCcdSweptSphereRadius(smallest * 0.4f);
+    btScalar smallest = SweepingWorld::SmallestExtent(*r.shape);
+    if (r.compound)
+      for (const auto& part : r.parts) smallest = std::min(smallest, SweepingWorld::SmallestExtent(*part));
+    b->setCcdMotionThreshold(SweepingWorld::kMotionThreshold * smallest);
+    b->setCcdSweptSphereRadius(SweepingWorld::kSphereRadius * smallest);
   } else {
     b->setCcdMotionThreshold(0);
   }

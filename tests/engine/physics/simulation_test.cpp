@@ -214,8 +214,9 @@ TEST_F(SimulationTest, CollidersOnChildObjectsJoinTheBody) {
   EXPECT_EQ(world->BodyCount(), 1);
 }
 
-// A push stops at a thin wall however hard it is and wherever the body's collider sits: centred on
-// the body's object, off its centre, or on a child (turned, as a mesh child may be).
+// A push stops at a thin wall however hard it is, wherever the body's collider sits (centred on the
+// body's object, off its centre, or on a child, turned as a mesh child may be) and however many
+// solid colliders the body has (a bar of two boxes, a character with a backpack).
 TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
   Floor();
   Box("Wall", {3, 1, 0}, {0.2f, 2, 40});  // near face at x = 2.9
@@ -227,13 +228,14 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
     child->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
     return std::pair{go, child};
   };
-  const char* kinds[] = {"bar", "offset bar", "child bar", "character", "child character"};
+  const char* kinds[] = {
+      "bar", "offset bar", "child bar", "character", "child character", "two-box bar", "character with backpack"};
   const float speeds[] = {20, 40, 80};
   std::vector<Rigidbody*> bodies;
   std::vector<std::string> names;
   for (const char* kind : kinds) {
     for (float speed : speeds) {
-      const glm::vec3 at{0, 0, -18.0f + 2.5f * static_cast<float>(bodies.size())};
+      const glm::vec3 at{0, 0, -18.0f + 1.8f * static_cast<float>(bodies.size())};
       const std::string name = std::string(kind) + " at " + std::to_string(static_cast<int>(speed)) + " m/s";
       const std::string k = kind;
       Rigidbody* rb = nullptr;
@@ -249,7 +251,7 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
         rb = go->AddComponent<Rigidbody>();
       } else if (k == "character") {
         rb = Character(name, at);
-      } else {
+      } else if (k == "child character") {
         auto [go, child] = childCollider(name, at, {0, 1, 0}, 0);
         auto* capsule = child->AddComponent<CapsuleCollider>();
         capsule->SetRadius(0.5f);
@@ -257,6 +259,18 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
         rb = go->AddComponent<Rigidbody>();
         rb->SetConstraints(kFreezePositionY | kFreezeRotation);
         rb->SetMaxAngularVelocity(0);
+      } else if (k == "two-box bar") {
+        auto [go, front] = childCollider(name, at, {0.15f, 0.1f, 0}, 0);
+        front->AddComponent<BoxCollider>()->SetSize({0.3f, 0.2f, 0.3f});
+        GameObject* back = scene.CreateGameObject("Back", go->GetTransform());
+        back->GetTransform()->SetLocalPosition({-0.15f, 0.1f, 0});
+        back->AddComponent<BoxCollider>()->SetSize({0.3f, 0.2f, 0.3f});
+        rb = go->AddComponent<Rigidbody>();
+      } else {
+        rb = Character(name, at);
+        GameObject* pack = scene.CreateGameObject("Backpack", rb->GetTransform());
+        pack->GetTransform()->SetLocalPosition({-0.65f, 1.2f, 0});
+        pack->AddComponent<BoxCollider>()->SetSize({0.3f, 0.6f, 0.6f});
       }
       bodies.push_back(rb);
       names.push_back(name);
@@ -264,11 +278,14 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
   }
   Steps(5);  // settled on the floor
   for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->SetVelocity({speeds[i % std::size(speeds)], 0, 0});
+  std::vector<int> through(bodies.size(), -1);  // the step each body passed the wall's near face
   for (int step = 0; step < 40; ++step) {
     Steps(1);
     for (std::size_t i = 0; i < bodies.size(); ++i)
-      ASSERT_LT(bodies[i]->GetTransform()->Position().x, 2.9f) << names[i] << " went through at step " << step;
+      if (through[i] < 0 && bodies[i]->GetTransform()->Position().x >= 2.9f) through[i] = step;
   }
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    EXPECT_EQ(through[i], -1) << names[i] << " went through at step " << through[i];
 }
 
 TEST_F(SimulationTest, MovingAStaticColliderOrTeleportingABodyTakesEffectNextStep) {

@@ -129,6 +129,7 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
   w.colliderScratch.reserve(all);
   w.clearChanged.reserve(all);
   w.moved.reserve(w.records.size());
+  w.lastMoved.reserve(w.records.size());
   // Contacts: a few for each collider at once.
   w.processed.reserve(4 * all);
   w.lookedRecords.reserve(w.records.size());

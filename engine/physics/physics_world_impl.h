@@ -155,7 +155,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   struct Link {
     PhysicsWorld* world = nullptr;
   };
-  // A body the last step moved, and the object poses it moved between.
+  // A body the last step moved (or stopped), and the object poses it moved between.
   struct Moved {
     int record;
     Rigidbody* body;
@@ -282,6 +282,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<PushNormal> pushNormals;
   std::vector<Transform*> clearChanged;
   std::vector<Moved> moved;
+  std::vector<Moved> lastMoved;  // the step before's, while SyncOut makes this one's
   struct EndScratch {
     std::vector<ContactTracker::Entry> exits;
     std::vector<PendingPair> pairs;

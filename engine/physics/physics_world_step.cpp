@@ -205,6 +205,7 @@ void PhysicsWorld::Impl::ApplyMove(int index, float dt) {
 // The poses of what the step moved go back to the transforms: the awake dynamic bodies (Bullet
 // reports them) and the bodies moved by request; the triggers riding them follow.
 void PhysicsWorld::Impl::SyncOut(float) {
+  moved.swap(lastMoved);
   moved.clear();
   for (std::size_t i = 0; i < awake.size() + lentRecords.size(); ++i) {
     const int index = i < awake.size() ? awake[i] : lentRecords[i - awake.size()];
@@ -267,6 +268,13 @@ void PhysicsWorld::Impl::SyncOut(float) {
       slots[static_cast<std::size_t>(rider.colliders[0])].collider->GetTransform()->SetHasChanged(false);
     }
     for (int s : r.foreign) slots[static_cast<std::size_t>(s)].collider->GetTransform()->SetHasChanged(false);
+  }
+  // A body the step before moved and this one did not (no longer moved, put to sleep) has stopped:
+  // it is drawn where it is from now on, not where the last frame's blend left it.
+  for (const Moved& m : lastMoved) {
+    const SimRecord& r = records[static_cast<std::size_t>(m.record)];
+    if (r.kind != SimRecord::Kind::Body || r.body != m.body || !r.inWorld || r.syncedAt == stepCount) continue;
+    if (!SamePose(m.from, m.to)) moved.push_back({m.record, m.body, m.to, m.to});
   }
   awake.clear();
 }

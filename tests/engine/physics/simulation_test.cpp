@@ -1,4 +1,6 @@
 // Bodies under gravity, contacts, moves, freezing and friction, on the real loop.
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -365,6 +367,68 @@ TEST_F(SimulationTest, MovingBodiesAreDrawnFurtherOnEveryFrame) {
   display.Run(1);
   EXPECT_GE(ball->GetTransform()->RenderPosition().x, -5.0f - 1e-4f);
   EXPECT_LE(ball->GetTransform()->RenderPosition().x, -5.0f + kSpeed * kStep + 1e-4f);
+}
+
+// A body that stops is drawn where it stopped once a step has seen it stop, whatever frame of the
+// 60-over-50 cycle it stopped on: a kinematic body no longer moved, a dynamic body told to sleep.
+TEST_F(SimulationTest, BodiesThatStopAreDrawnWhereTheyStopped) {
+  constexpr float kSpeed = 3;
+  constexpr int kMovingFrames = 20;
+  struct Stopping {
+    std::string name;
+    Rigidbody* body;
+    Runner* runner;  // a kinematic body's, which stops by being switched off
+    int stopFrame;
+  };
+  std::vector<Stopping> bodies;
+  for (int phase = 0; phase < 6; ++phase) {
+    for (bool kinematic : {true, false}) {
+      const int stopFrame = kMovingFrames + phase;
+      const std::string name =
+          std::string(kinematic ? "kinematic body no longer moved" : "dynamic body told to sleep") + " on frame " +
+          std::to_string(stopFrame);
+      GameObject* go = scene.CreateGameObject(name);
+      go->GetTransform()->SetPosition({0, 0, 2.0f * static_cast<float>(bodies.size())});
+      go->AddComponent<SphereCollider>()->SetRadius(0.3f);
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->SetUseGravity(false);
+      rb->SetIsKinematic(kinematic);
+      Runner* runner = nullptr;
+      if (kinematic) {
+        runner = go->AddComponent<Runner>();
+        runner->body = rb;
+        runner->velocity = {kSpeed, 0, 0};
+      } else {
+        rb->SetVelocity({kSpeed, 0, 0});
+      }
+      bodies.push_back({name, rb, runner, stopFrame});
+    }
+  }
+  HeadlessDriver display(loop, 1.0f / 60);
+  constexpr int kAllStopped = kMovingFrames + 6 + 4;  // a step or more after the last stop
+  for (int frame = 0; frame < kAllStopped; ++frame) {
+    for (const Stopping& b : bodies) {
+      if (frame != b.stopFrame) continue;
+      if (b.runner) {
+        b.runner->SetEnabled(false);
+      } else {
+        b.body->Sleep();
+      }
+    }
+    display.Run(1);
+  }
+  for (const Stopping& b : bodies) ASSERT_GT(b.body->Position().x, 0.5f) << b.name << " never moved";
+  std::vector<float> offPose(bodies.size(), 0.0f);  // the furthest each is drawn from where it stopped
+  for (int frame = 0; frame < 12; ++frame) {
+    display.Run(1);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      const Transform* t = bodies[i].body->GetTransform();
+      offPose[i] = std::max(offPose[i], glm::distance(t->RenderPosition(), t->Position()));
+    }
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    EXPECT_LT(offPose[i], 1e-4f) << bodies[i].name << " is drawn " << std::lround(100 * offPose[i] / (kSpeed * kStep))
+                                 << " % of a step short of where it stopped";
 }
 
 TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {

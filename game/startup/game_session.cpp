@@ -11,6 +11,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_store.h"
@@ -111,15 +112,16 @@ void GameSession::SetUpRun(std::unique_ptr<engine::Platform> platform, std::uniq
   app_ = std::make_unique<engine::Application>(std::move(platform));
 
   if (!options_.pluginHost.empty()) {
+    engine::KxDesktopSettings settings;
+    settings.dataDirectory = options_.dataDirectory.empty() ? prefs_->File().parent_path() : options_.dataDirectory;
+    settings.applicationVersion = app_->Version();
+    if (std::string why; !settings.ReadFile(content_->StreamingAssetsPath() / "kxcorekit.json", &why))
+      engine::Log::Error("plugin settings: " + why);
     engine::PluginHost::Options plugin;
     plugin.kind = options_.pluginHost;
-    plugin.settings.dataDirectory =
-        options_.dataDirectory.empty() ? prefs_->File().parent_path() : options_.dataDirectory;
-    plugin.settings.applicationVersion = app_->Version();
-    if (std::string why; !plugin.settings.ReadFile(content_->StreamingAssetsPath() / "kxcorekit.json", &why))
-      engine::Log::Error("plugin settings: " + why);
     std::string error;
-    pluginHost_ = engine::PluginHost::Create(app_.get(), plugin, &error);
+    pluginHost_ = engine::PluginHost::Create(std::make_unique<engine::KxDesktopPlugin>(app_.get(), std::move(settings)),
+                                             plugin, &error);
     if (!pluginHost_) {
       Fail(ExitUsage, error);
       return;

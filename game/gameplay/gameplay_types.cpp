@@ -3,6 +3,7 @@
 #include "engine/serialize/type_builder.h"
 #include "game/gameplay/announcer.h"
 #include "game/gameplay/autopilot.h"
+#include "game/gameplay/autopilot_skill.h"
 #include "game/gameplay/border.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/camera_target.h"
@@ -52,6 +53,7 @@ void RegisterGameplayTypes() {
   TypeOf<RunningBar>();
   TypeOf<CameraController>();
   TypeOf<CameraTarget>();
+  TypeOf<AutopilotSkill>();
   TypeOf<Autopilot>();
   TypeOf<VfxHandler>();
   TypeOf<NicknameLabel>();

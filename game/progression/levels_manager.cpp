@@ -13,7 +13,9 @@
 #include "game/app/object_creator.h"
 #include "game/app/scheduler.h"
 #include "game/gameplay/ai/ai_character.h"
+#include "game/gameplay/ai/difficulty.h"
 #include "game/gameplay/autopilot.h"
+#include "game/gameplay/autopilot_skill.h"
 #include "game/gameplay/camera_controller.h"
 #include "game/gameplay/camera_target.h"
 #include "game/gameplay/character.h"
@@ -23,6 +25,7 @@
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/player.h"
 #include "game/persistence/custom_player_prefs.h"
+#include "game/persistence/statistics/game_statistics.h"
 #include "game/persistence/statistics/statistics_manager.h"
 #include "game/platform/game_services.h"
 #include "game/progression/match_options.h"
@@ -225,6 +228,7 @@ void LevelsManager::PlayLevel() {
   if (!level || level->GetPlayer() == nullptr) return;
   givenNicknames.assign(1, level->GetPlayer()->Nickname());
   level->CreateCharacters(currentPalette.get());
+  ApplyDifficulty(*level);
   if (!IsSelfRunning()) ShowScreen(GuiScreenType::Game);
   if (MatchOptions::Current().autoplay) AttachAutopilot();
   level->Play();
@@ -233,7 +237,44 @@ void LevelsManager::PlayLevel() {
 
 void LevelsManager::AttachAutopilot() {
   Player* player = currentLevel ? currentLevel->GetPlayer() : nullptr;
-  if (player && !player->GetComponent<Autopilot>()) player->GetGameObject()->AddComponent<Autopilot>();
+  if (!player || player->GetComponent<Autopilot>()) return;
+  Autopilot* autopilot = player->GetGameObject()->AddComponent<Autopilot>();
+  const std::string& name = MatchOptions::Current().autopilotSkill;
+  engine::AssetDatabase* db = engine::AssetDatabase::Current();
+  std::shared_ptr<AutopilotSkill> skill =
+      db && !name.empty() ? db->Load<AutopilotSkill>(AutopilotSkill::ResourcePath(name)) : nullptr;
+  if (!skill) engine::Log::Error("LevelsManager: no autopilot skill \"" + name + "\"; it plays the standard way");
+  autopilot->SetSkill(std::move(skill));
+}
+
+int LevelsManager::LevelsPlayed() const {
+  if (MatchOptions::Current().levelsPlayed >= 0) return MatchOptions::Current().levelsPlayed;
+  StatisticsManager* statistics = StatisticsManager::InstanceIfExist();
+  return statistics && statistics->GameStats() ? statistics->GameStats()->CurrentLevel() : 0;
+}
+
+std::shared_ptr<AiSkill> LevelsManager::MatchDifficulty() const {
+  if (!Difficulty::DoesInstanceExist()) return nullptr;
+  const Difficulty& difficulty = *Difficulty::Instance();
+  const std::string& named = MatchOptions::Current().difficulty;
+  return named.empty() ? difficulty.GradeFor(LevelsPlayed()) : difficulty.GradeNamed(named);
+}
+
+DifficultyShown LevelsManager::CurrentDifficulty() const {
+  const std::shared_ptr<AiSkill> grade = MatchDifficulty();
+  if (!grade) return {};
+  return {grade->word, grade->pips, Difficulty::Instance()->MostPips()};
+}
+
+void LevelsManager::ApplyDifficulty(Level& level) {
+  const std::shared_ptr<AiSkill> grade = MatchDifficulty();
+  if (!grade) return;
+  const std::shared_ptr<AiSkill>& teammates = Difficulty::Instance()->teammates;
+  for (Character* c : level.AiCharacters())
+    if (auto* ai = dynamic_cast<AiCharacter*>(c)) {
+      const bool ally = ai->GetTeamBase() == level.playerTeamBase.Get();
+      ai->SetSkill(ally && teammates ? teammates : grade);
+    }
 }
 
 void LevelsManager::StartCameraMove() {

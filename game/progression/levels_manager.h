@@ -17,6 +17,7 @@
 
 namespace game {
 
+class AiSkill;
 class CameraController;
 class Level;
 
@@ -68,6 +69,12 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   // Whether this manager starts matches and restarts levels by itself.
   bool IsSelfRunning() const;
   int FinishedMatches() const { return finishedMatches; }
+  // Levels the player has played before the coming match (what the difficulty curve reads).
+  int LevelsPlayed() const;
+  // The computer characters' grade for the coming match: named on the command line, or the
+  // curve's; none without a difficulty.
+  std::shared_ptr<AiSkill> MatchDifficulty() const;
+  DifficultyShown CurrentDifficulty() const override;
   // The result screen of the last finished match (Victory, Defeat or Complete); None before one.
   GuiScreenType LastResult() const { return lastResult; }
 
@@ -84,6 +91,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void ShowScreen(GuiScreenType type);
   void StartCameraMove();
   void AttachAutopilot();
+  void ApplyDifficulty(Level& level);
 
   engine::Ref<Level> currentLevel;
   std::shared_ptr<Palette> currentPalette;

@@ -70,6 +70,9 @@ void GameSession::SetUpState() {
   engine::Random::Shared().Seed(options_.seed);
   MatchOptions& match = MatchOptions::Current();
   match.autoplay = options_.autoplay;
+  match.autopilotSkill = options_.autopilotSkill;
+  match.difficulty = options_.difficulty;
+  match.levelsPlayed = options_.levelsPlayed;
   match.firstLevel = options_.firstLevel;
   match.selfRunning = options_.selfRunning;
   // Matches that run by themselves need no taps on the screens.

@@ -44,6 +44,12 @@ struct GameSessionOptions {
   // The autopilot steers the player's character and, unless the matches run by themselves, the
   // screens' buttons are tapped.
   bool autoplay = false;
+  // The autopilot's skill ("idle", "novice", "standard", "expert": an asset in Resources/Autopilot).
+  std::string autopilotSkill = "standard";
+  // The computer characters' grade by name, or by the levels played before (-1: the player's own
+  // count); see MatchOptions.
+  std::string difficulty;
+  int levelsPlayed = -1;
   std::optional<LevelType> firstLevel;
   // Matches follow each other without the screens (tools that play unattended).
   bool selfRunning = false;

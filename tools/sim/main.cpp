@@ -25,6 +25,8 @@
 #include "engine/render/render_assets.h"
 #include "engine/ui/ui_assets.h"
 #include "game/app/level_type.h"
+#include "game/gameplay/ai/difficulty.h"
+#include "game/gameplay/autopilot_skill.h"
 #include "game/startup/start_scene.h"
 #include "tools/sim/match_runner.h"
 
@@ -67,7 +69,8 @@ std::pair<double, double> ResidentMemory() {
 // Plays the matches of one job (every jobs-th from `job`) and writes "index cpu json" lines; after
 // the matches counted in `memoryAt` (this job's own count), the job's memory goes to standard error.
 void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLevel, bool sameLevel,
-               const fs::path& content, const std::vector<long long>& memoryAt, FILE* out) {
+               const fs::path& content, const std::vector<long long>& memoryAt, const game::MatchSetup& base,
+               FILE* out) {
   engine::Log::SetDevelopmentBuild(false);
   engine::Log::SetSink([](engine::LogLevel level, std::string_view message, const engine::Object*) {
     if (level == engine::LogLevel::Error)
@@ -79,7 +82,7 @@ void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLeve
   const std::vector<game::LevelType> levels = AllLevels();
   const fs::path data = fs::temp_directory_path() / ("ingot_sim_" + std::to_string(::getpid()));
   for (int i = job; i < matches; i += jobs) {
-    game::MatchSetup setup;
+    game::MatchSetup setup = base;
     setup.seed = MatchSeed(seed, i);
     setup.level = levels[static_cast<std::size_t>(firstLevel + (sameLevel ? 0 : i)) % levels.size()];
     const game::MatchRecord r = game::PlayMatch(setup, db, data);
@@ -119,6 +122,12 @@ int main(int argc, char** argv) {
   cli.AddFlag("list-levels", "print the game's levels, one a line, in order, and exit (scripts/balance asks)");
   cli.AddOption("jobs", "J", "matches played at once, in separate processes (default 1)");
   cli.AddOption("report", "FILE.json", "writes every match to this file");
+  cli.AddOption("skill", "S", "how the autopilot plays your character: idle, novice, standard (the default) or expert");
+  cli.AddOption("difficulty", "D",
+                "the computer characters' grade by name (easy, fair, standard, hard: the assets of Difficulty)");
+  cli.AddOption("levels-played", "N",
+                "without --difficulty: the grade the difficulty curve gives after N levels played (default 0: every "
+                "match is a new profile's first)");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
   cli.AddOption("memory-at", "N,M,...",
                 "after each job's Nth, Mth ... match, print its peak and present memory (a soak: --jobs 1)");
@@ -153,6 +162,24 @@ int main(int argc, char** argv) {
     firstLevel = static_cast<int>(std::find(levels.begin(), levels.end(), *parsed) - levels.begin());
   }
   const fs::path content = game::StartScene::ContentRoot(cli.Value("content"));
+  game::MatchSetup base;
+  base.skill = cli.Value("skill").value_or("standard");
+  if (!fs::exists(content / "Resources" / (game::AutopilotSkill::ResourcePath(base.skill) + ".asset"))) {
+    std::fprintf(stderr, "ingot_sim: --skill: no skill \"%s\" (%s has none)\n", base.skill.c_str(),
+                 (content / "Resources" / game::AutopilotSkill::Folder).c_str());
+    return 2;
+  }
+  base.difficulty = cli.Value("difficulty").value_or("");
+  if (!base.difficulty.empty() &&
+      !fs::exists(content / "Resources" / (game::Difficulty::GradePath(base.difficulty) + ".asset"))) {
+    std::fprintf(stderr, "ingot_sim: --difficulty: no grade \"%s\"\n", base.difficulty.c_str());
+    return 2;
+  }
+  base.levelsPlayed = static_cast<int>(cli.IntValue("levels-played").value_or(-1));
+  if (cli.Has("levels-played") && (base.levelsPlayed < 0 || !base.difficulty.empty())) {
+    std::fprintf(stderr, "ingot_sim: --levels-played takes a count of 0 or more, and not with --difficulty\n");
+    return 2;
+  }
   std::vector<long long> memoryAt;
   if (const auto list = cli.Value("memory-at")) {
     std::stringstream in(*list);
@@ -180,7 +207,7 @@ int main(int argc, char** argv) {
       ::close(fds[0]);
       FILE* out = ::fdopen(fds[1], "w");
       PlayShare(job, static_cast<int>(jobs), static_cast<int>(matches), static_cast<std::uint64_t>(seed), firstLevel,
-                cli.Has("same-level"), content, memoryAt, out);
+                cli.Has("same-level"), content, memoryAt, base, out);
       std::fclose(out);
       std::_Exit(0);
     }

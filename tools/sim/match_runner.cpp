@@ -13,6 +13,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/java/java_bridge.h"
+#include "game/gameplay/ai/ai_skill.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
@@ -32,6 +33,7 @@ class Observer {
   double startTime = 0;
   int leader = 0;
   int lastBases[2] = {0, 0};
+  int nextSecond = 1;
   std::unordered_map<const Character*, int> stores;
   engine::Scene* scene = nullptr;
 
@@ -70,6 +72,7 @@ class Observer {
     for (const auto* team : {&level->PlayerTeamCharacters(), &level->EnemyTeamCharacters()})
       for (const Character* c : *team) record.carriedAtEnd += c->CollectedGoldCount();
     record.palette = engine::EnumName(levels->CurrentPaletteType());
+    if (const std::shared_ptr<AiSkill> grade = levels->MatchDifficulty()) record.difficulty = grade->Name();
     for (const auto& [team, scores] :
          {std::pair{"player", level->GetPlayerTeamScores()}, std::pair{"enemy", level->GetEnemyTeamScores()}})
       for (const auto& [character, bars] : scores) record.scores.push_back({team, character->Nickname(), bars});
@@ -84,7 +87,12 @@ class Observer {
     const int now[2] = {level->PlayerTeamBaseGoldCount(), level->EnemyTeamBaseGoldCount()};
     for (int i = 0; i < 2; ++i) {
       if (now[i] > lastBases[i]) record.banked += now[i] - lastBases[i];
-      if (now[i] < lastBases[i]) record.raided += lastBases[i] - now[i];
+      if (now[i] < lastBases[i]) {
+        record.raided += lastBases[i] - now[i];
+        const auto bucket = static_cast<std::size_t>(MatchTime() / 10);
+        if (record.raidTimes.size() <= bucket) record.raidTimes.resize(bucket + 1);
+        record.raidTimes[bucket] += lastBases[i] - now[i];
+      }
       lastBases[i] = now[i];
     }
   }
@@ -95,6 +103,7 @@ class Observer {
     Level* level = levels ? levels->CurrentLevel() : nullptr;
     if (!level) return;
     const int difference = level->PlayerTeamBaseGoldCount() - level->EnemyTeamBaseGoldCount();
+    for (; MatchTime() >= nextSecond; ++nextSecond) record.margins.push_back(difference);
     const int now = difference > 0 ? 1 : difference < 0 ? -1 : 0;
     if (now != 0 && now != leader) {
       if (leader != 0) {
@@ -112,6 +121,7 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
   const std::clock_t cpuStart = std::clock();
   MatchRecord record;
   record.seed = setup.seed;
+  record.skill = setup.autoplay ? setup.skill : "";
   record.result = "unfinished";
   Observer observer(record);
   {
@@ -121,6 +131,9 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
     options.readPreferences = false;  // every match a first launch
     options.seed = setup.seed;
     options.autoplay = setup.autoplay;
+    options.autopilotSkill = setup.skill;
+    options.difficulty = setup.difficulty;
+    options.levelsPlayed = setup.levelsPlayed;
     options.firstLevel = setup.level;
     options.selfRunning = true;
     // The native services as the game on a desktop has them, unless the caller brought its own.
@@ -178,6 +191,8 @@ std::string ToJson(const MatchRecord& r) {
   j["seed"] = r.seed;
   j["level"] = r.level;
   j["palette"] = r.palette;
+  j["skill"] = r.skill;
+  j["difficulty"] = r.difficulty;
   j["result"] = r.result;
   j["playerBase"] = r.playerBase;
   j["enemyBase"] = r.enemyBase;
@@ -196,6 +211,8 @@ std::string ToJson(const MatchRecord& r) {
   j["banked"] = r.banked;
   j["raided"] = r.raided;
   j["carriedAtEnd"] = r.carriedAtEnd;
+  j["margins"] = r.margins;
+  j["raidTimes"] = r.raidTimes;
   j["longestIdle"] = std::round(r.longestIdle * 1000) / 1000;
   j["audits"] = r.audits;
   j["violations"] = r.violations;

@@ -23,6 +23,11 @@ struct MatchSetup {
   std::uint64_t seed = 1;
   std::optional<LevelType> level;
   bool autoplay = true;
+  // The autopilot's skill, and the computer characters' grade by name or by the levels played
+  // before (-1 with no name: a new profile's, 0).
+  std::string skill = "standard";
+  std::string difficulty;
+  int levelsPlayed = -1;
   // Changes to the configuration for this match only (tests play short matches).
   std::function<void(GameConfig&)> tune;
   // After the result, play on until the next level has been prepared (the record has advanced).
@@ -41,6 +46,8 @@ struct MatchRecord {
   std::uint64_t seed = 0;
   std::string level;
   std::string palette;
+  std::string skill;       // the autopilot's
+  std::string difficulty;  // the opponents' grade
   std::string result;  // "victory", "defeat", "draw", or "unfinished": what the game decided
   int playerBase = 0;
   int enemyBase = 0;
@@ -57,6 +64,8 @@ struct MatchRecord {
   int banked = 0;           // bars stored on the bases over the match
   int raided = 0;           // bars taken off the bases over the match
   int carriedAtEnd = 0;     // bars on backs when time ran out
+  std::vector<int> raidTimes;
+  std::vector<int> margins;  // the player's base minus the other at each whole second of the match, from 1 s
   float longestIdle = 0;    // seconds a computer character stood still, at most
   int audits = 0;           // checks made
   std::vector<std::string> violations;

@@ -36,6 +36,11 @@ int VisibleCount(const IGoldHolder& holder) {
 
 ClassValue<engine::Delegate<std::string()>> AiCharacter::RandomNickname;
 
+const AiSkill& AiCharacter::Skill() const {
+  static const AiSkill designed;
+  return skill ? *skill : designed;
+}
+
 void AiCharacter::Awake() {
   Character::Awake();
   pilesWeights = &GameConfig::Instance()->PilesDistanceDependentWeights();
@@ -113,8 +118,9 @@ void AiCharacter::FindNewGoldHolder() {
   for (const GoldPile* pile : goldPiles) s += static_cast<int>(pile->Gold().size());
   const int e = enemyBase ? static_cast<int>(enemyBase->Gold().size()) : 0;
   engine::Random& random = engine::Random::Shared();
-  const float r =
-      random.Range(0.0f, config.EnemyBaseWeightMultiplier() * static_cast<float>(e) + static_cast<float>(s));
+  const AiSkill& skill = Skill();
+  const float raid = config.EnemyBaseWeightMultiplier() * (OwnTeamBehind() ? skill.raidWeightWhenBehind : skill.raidWeight);
+  const float r = random.Range(0.0f, raid * static_cast<float>(e) + static_cast<float>(s));
   IGoldHolder* holder = enemyBase;
   if (r < static_cast<float>(s)) {
     const glm::vec3 pos = GetTransform()->Position();
@@ -130,8 +136,10 @@ void AiCharacter::FindNewGoldHolder() {
       for (std::size_t i = 1; i < candidates.size(); ++i)
         for (std::size_t j = i; j > 0 && candidates[j].first < candidates[j - 1].first; --j)
           std::swap(candidates[j], candidates[j - 1]);
-      const int total = RankWeightTotal(*pilesWeights, candidates.size());
-      const int rank = ChooseRank(*pilesWeights, candidates.size(), total > 0 ? random.Range(0, total) : 0);
+      const std::vector<int>& weights =
+          skill.pilesDistanceDependentWeights.empty() ? *pilesWeights : skill.pilesDistanceDependentWeights;
+      const int total = RankWeightTotal(weights, candidates.size());
+      const int rank = ChooseRank(weights, candidates.size(), total > 0 ? random.Range(0, total) : 0);
       GoldPile* chosen = rank >= 0 ? candidates[static_cast<std::size_t>(rank)].second : nullptr;
       if (!chosen) chosen = random.Pick(candidates)->second;
       holder = chosen;
@@ -170,9 +178,16 @@ void AiCharacter::PlanCollecting() {
   const bool atPile = pile && HorizontalDistanceSqr(pile->GetTransform()->Position(), pos) < reach * reach;
   if (!TargetGoldBar() && targetHolder && !atPile) PickVisibleBar();
   // Only a pile with bars to come is worth walking to empty-handed; anything else is chosen anew.
-  if (!TargetGoldBar() && (!pile || atPile || pile->Gold().empty())) {
+  // Waiting at one, it thinks again only every rechooseSeconds, and then at least moves to another
+  // place around it.
+  const double now = GetScene()->GetTime().FixedTime();
+  const bool waiting = atPile && !pile->Gold().empty() && now < rechooseAt;
+  if (!TargetGoldBar() && !waiting && (!pile || atPile || pile->Gold().empty())) {
+    const GoldPile* before = pile;
     FindNewGoldHolder();
+    rechooseAt = now + Skill().rechooseSeconds;
     pile = dynamic_cast<GoldPile*>(targetHolder);
+    if (pile && pile == before && Skill().rechooseSeconds > 0) waitPile = nullptr;
   }
   if (TargetGoldBar()) {
     CalculatePathToBar();
@@ -359,6 +374,74 @@ bool AiCharacter::IsInsideOwnBase() const {
   return base && base->ContainsXZ(GetTransform()->Position());
 }
 
+bool AiCharacter::OwnTeamBehind() const {
+  const Level* level = GetComponentInParent<Level>();
+  if (!level || !teamBase.Get()) return false;
+  const bool home = teamBase.Get() == level->playerTeamBase.Get();
+  const int own = home ? level->PlayerTeamBaseGoldCount() : level->EnemyTeamBaseGoldCount();
+  const int other = home ? level->EnemyTeamBaseGoldCount() : level->PlayerTeamBaseGoldCount();
+  return own < other;
+}
+
+bool AiCharacter::Threatened(const Level& level, const glm::vec3& pos) const {
+  const AiSkill& s = Skill();
+  if (s.fleeWithBars <= 0 || collectedGoldCount < s.fleeWithBars || s.fleeRadius <= 0) return false;
+  const std::vector<Character*>& others =
+      teamBase.Get() == level.playerTeamBase.Get() ? level.EnemyTeamCharacters() : level.PlayerTeamCharacters();
+  for (const Character* c : others)
+    if (c->CollectedGoldCount() == 0 && !c->IsDisabled() &&
+        HorizontalDistanceSqr(c->GetTransform()->Position(), pos) < s.fleeRadius * s.fleeRadius)
+      return true;
+  return false;
+}
+
+const Character* AiCharacter::ChoosePrey(const Level& level, const glm::vec3& pos) const {
+  const AiSkill& s = Skill();
+  if ((s.chaseRadius <= 0 && s.guardRadius <= 0) || collectedGoldCount > 0 || isDisabled || !IsRunnning())
+    return nullptr;
+  const std::vector<Character*>& others =
+      teamBase.Get() == level.playerTeamBase.Get() ? level.EnemyTeamCharacters() : level.PlayerTeamCharacters();
+  const TeamBase* home = teamBase.Get();
+  const glm::vec3 homeAt = home ? home->GetTransform()->Position() : pos;
+  const Character* best = nullptr;
+  float bestSqr = 1e30f;
+  for (const Character* c : others) {
+    if (c->CollectedGoldCount() == 0 || c->IsDisabled()) continue;
+    const glm::vec3 p = c->GetTransform()->Position();
+    const float d = HorizontalDistanceSqr(p, pos);
+    // A raider near the own base, whatever it holds; anyone else only for a load worth the run.
+    const bool raider = s.guardRadius > 0 && std::abs(p.z - homeAt.z) < s.guardRadius;
+    const bool rich = c->CollectedGoldCount() >= s.chaseMinBars && d < s.chaseRadius * s.chaseRadius;
+    if ((raider || rich) && d < bestSqr) {
+      bestSqr = d;
+      best = c;
+    }
+  }
+  return best;
+}
+
+bool AiCharacter::Chase(const glm::vec3& pos) {
+  const Level* level = GetComponentInParent<Level>();
+  const Character* target = level ? ChoosePrey(*level, pos) : nullptr;
+  if (!target) {
+    if (prey.IsSet()) {
+      prey.Reset();
+      points.clear();  // the collecting plan again
+    }
+    return false;
+  }
+  const double now = GetScene()->GetTime().FixedTime();
+  const glm::vec3 at = target->GetTransform()->Position();
+  // Planned again a few times a second, or when the carrier has moved off the path's end.
+  if (prey.Get() != target || !HasPath() || now - preyPlannedAt > 0.25 ||
+      HorizontalDistanceSqr(points.back(), at) > 0.25f) {
+    prey.Reset(const_cast<Character*>(target));
+    preyPlannedAt = now;
+    CalculatePathTo(glm::vec3(at.x, 0, at.z));
+  }
+  return true;
+}
+
 bool AiCharacter::StoreIfHome() {
   if (collectedGoldCount == 0 || isDisabled || !IsInsideOwnBase()) return false;
   StoreGoldOnBase();
@@ -372,7 +455,8 @@ void AiCharacter::CollectGold(GoldBar* bar) {
   Character::CollectGold(bar);
   // Before the match starts (a bar pushed into a waiting character) there is nothing to plan.
   if (!IsSimulating()) return;
-  if (collectedGoldCount != MaxGold) {
+  if (holder == enemyBase && enemyBase) ++raidTaken;
+  if (collectedGoldCount != MaxGold && raidTaken < Skill().raidBars) {
     targetHolder = holder;
     if (FindNewBarTarget(collectedGoldCount < GameConfig::Instance()->MinCollectedGoldToReturnToBase())) {
       CalculatePathToBar();
@@ -390,7 +474,10 @@ void AiCharacter::AddGold(int addedGoldCount) {
 
 void AiCharacter::RemoveAllGold() {
   Character::RemoveAllGold();
-  if (IsSimulating()) SetCurrentState(State::CollectingGold);
+  raidTaken = 0;
+  if (!IsSimulating()) return;
+  if (Skill().hesitateSeconds > 0) hesitateUntil = GetScene()->GetTime().FixedTime() + Skill().hesitateSeconds;
+  SetCurrentState(State::CollectingGold);
 }
 
 void AiCharacter::RecoverFromPush() {
@@ -412,15 +499,20 @@ void AiCharacter::FinishGame() {
 void AiCharacter::OnUpdate(float deltaTime) {
   Character::OnUpdate(deltaTime);
   if (!IsSimulating()) return;
-  // Near the end, gold on the back counts for nothing: it goes home.
-  if (currentState == State::CollectingGold && collectedGoldCount > 0 && !isDisabled) {
-    const Level* level = GetComponentInParent<Level>();
-    if (level && level->GameRemainingTime() < bankWhenSecondsLeft) SetCurrentState(State::ReturningToBase);
-  }
+  const double now = GetScene()->GetTime().FixedTime();
+  if (now < hesitateUntil) return;
   const float dt = GetScene()->GetTime().FixedDeltaTime();
   const glm::vec3 pos = GetTransform()->Position();
+  // Near the end, gold on the back counts for nothing: it goes home; so does gold a robber is near.
+  if (currentState == State::CollectingGold && collectedGoldCount > 0 && !isDisabled) {
+    const Level* level = GetComponentInParent<Level>();
+    if (level && (level->GameRemainingTime() < Skill().bankWhenSecondsLeft || Threatened(*level, pos)))
+      SetCurrentState(State::ReturningToBase);
+  }
 
-  if (HasPath() && GetScene()->GetTime().FixedTime() < sidestepUntil) {
+  if (currentState == State::CollectingGold && Chase(pos)) {
+    // Running at a carrier: the path was planned toward it.
+  } else if (HasPath() && now < sidestepUntil) {
     // Stepping aside: no new plan until the step is done.
   } else if (HasPath()) {
     float dev = 0;
@@ -475,7 +567,7 @@ void AiCharacter::OnUpdate(float deltaTime) {
   if (HorizontalDistanceSqr(pos, target) < MaxDistanceToTargetPoint) {
     if (currentPathPoint < static_cast<int>(points.size()) - 1) {
       ++currentPathPoint;
-    } else if (currentState == State::CollectingGold && collectedGoldCount < MaxGold) {
+    } else if (currentState == State::CollectingGold && collectedGoldCount < MaxGold && !prey.IsSet()) {
       sidestepUntil = 0;
       FindNewBarTarget(true);
       PlanCollecting();

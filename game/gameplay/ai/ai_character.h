@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/delegate.h"
 #include "engine/nav/nav_mesh_path.h"
+#include "game/gameplay/ai/ai_skill.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/simulated_character.h"
 #include "game/util/class_state.h"
@@ -13,6 +15,7 @@ namespace game {
 
 class GoldPile;
 class IGoldHolder;
+class Level;
 
 // A computer-controlled character. Collecting, it picks a holder (a pile, or the other team's base
 // to take stored bars back), walks a navigation path to one of its bars and after each pickup takes
@@ -29,8 +32,11 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   static constexpr float StuckSeconds = 1.0f;
   static constexpr float SidestepLength = 1.2f;  // units
 
-  // Designer data: with this little of the match left, whatever it carries goes home.
-  float bankWhenSecondsLeft = 7;
+  // Designer data: how well it plays. The template's grade, unless the levels manager gives the
+  // match's difficulty; none plays as a default-made skill.
+  std::shared_ptr<AiSkill> skill;
+  const AiSkill& Skill() const;
+  void SetSkill(std::shared_ptr<AiSkill> grade) { skill = std::move(grade); }
 
   std::string Nickname() const override { return nickname; }
   void AddGold(int addedGoldCount) override;
@@ -68,7 +74,7 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
 
   static void Describe(engine::TypeBuilder<AiCharacter>& t) {
     t.Base<Character>();
-    t.Field("bankWhenSecondsLeft", &AiCharacter::bankWhenSecondsLeft);
+    t.Field("skill", &AiCharacter::skill);
   }
 
  private:
@@ -90,6 +96,12 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   bool IsInsideOwnBase() const;
   // Gold carried into the base without a trigger entry (already inside when heading home).
   bool StoreIfHome();
+  // Stealing on purpose: the carrier of the other team it runs at now, if any (see AiSkill).
+  const Character* ChoosePrey(const Level& level, const glm::vec3& pos) const;
+  bool Chase(const glm::vec3& pos);
+  // A carrier of the other team that could rob it is near.
+  bool Threatened(const Level& level, const glm::vec3& pos) const;
+  bool OwnTeamBehind() const;
 
   std::vector<GoldPile*> goldPiles;
   TeamBase* enemyBase = nullptr;
@@ -112,6 +124,11 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   double sidestepUntil = 0;
   const GoldPile* waitPile = nullptr;  // the pile it waits at, and where around it
   glm::vec3 waitOffset{0.0f};
+  int raidTaken = 0;  // bars taken from the other team's base since it last carried nothing
+  double hesitateUntil = 0;
+  double rechooseAt = 0;
+  engine::Ref<Character> prey;
+  double preyPlannedAt = -1;
 };
 
 }  // namespace game

@@ -2,9 +2,14 @@
 
 #include "engine/serialize/type_builder.h"
 #include "game/gameplay/ai/ai_character.h"
+#include "game/gameplay/ai/difficulty.h"
 
 namespace game {
 
-void RegisterAiTypes() { engine::TypeOf<AiCharacter>(); }
+void RegisterAiTypes() {
+  engine::TypeOf<AiSkill>();
+  engine::TypeOf<Difficulty>();
+  engine::TypeOf<AiCharacter>();
+}
 
 }  // namespace game

@@ -72,6 +72,9 @@ void AutopilotSkill::Describe(engine::TypeBuilder<AutopilotSkill>& t) {
   t.Field("guardRadius", &AutopilotSkill::guardRadius).Range(0, 30, 0.1);
   t.Field("raidDistanceFactor", &AutopilotSkill::raidDistanceFactor).Range(0, 20, 0.1);
   t.Field("raidBars", &AutopilotSkill::raidBars).Range(1, 20, 1);
+  t.Field("bankWhenNothingShows", &AutopilotSkill::bankWhenNothingShows);
+  t.Field("thinkSeconds", &AutopilotSkill::thinkSeconds).Range(0, 5, 0.05);
+  t.Field("reach", &AutopilotSkill::reach).Range(0, 50, 0.5);
   t.Field("looseGold", &AutopilotSkill::looseGold);
   t.Field("plans", &AutopilotSkill::plans);
 }
@@ -147,7 +150,7 @@ const GoldBar* Autopilot::ChooseBar(const Player& player, const Level& level) co
     for (const auto& pile : level.goldPiles) Nearest(pile.Get(), pos, best, bestSqr);
     if (s.looseGold) Nearest(&level, pos, best, bestSqr);
     if (raids) Nearest(other, pos, best, bestSqr, s.raidDistanceFactor);
-    return best;
+    return s.reach <= 0 || bestSqr < s.reach * s.reach ? best : nullptr;
   }
   // Worth: the bars it would pick up there (this one and those within reach of it), against the
   // time to get there and home again. A bar a rival stands nearer to is likely gone when it arrives.
@@ -219,8 +222,20 @@ glm::vec3 Autopilot::ChooseDestination(const Player& player, const Level& level)
     }
   }
   if (const GoldBar* bar = ChooseBar(player, level)) return bar->GetTransform()->Position();
-  // Nothing shows yet: bank what it carries, else wait in the middle of the field.
-  return carried > 0 && home ? HomePoint(player) : glm::vec3(0.0f);
+  // Nothing shows yet: bank what it carries, else wait at the nearest pile with bars to come.
+  if (carried > 0 && home && s.bankWhenNothingShows) return HomePoint(player);
+  const GoldPile* wait = nullptr;
+  float waitSqr = 1e30f;
+  for (const auto& pile : level.goldPiles) {
+    const GoldPile* p = pile.Get();
+    if (!p || p->Gold().empty()) continue;
+    const float d = HorizontalDistanceSqr(p->GetTransform()->Position(), pos);
+    if (d < waitSqr) {
+      waitSqr = d;
+      wait = p;
+    }
+  }
+  return wait ? wait->GetTransform()->Position() : glm::vec3(0.0f);
 }
 
 glm::vec3 Autopilot::NextCorner(const glm::vec3& from, const glm::vec3& to) {
@@ -247,7 +262,11 @@ void Autopilot::Update() {
     fingerDown = true;
   }
   const glm::vec3 pos = player->GetTransform()->Position();
-  destination = ChooseDestination(*player, *level);
+  const double clock = GetScene()->GetTime().TimeSinceStart();
+  if (clock >= thinkAt) {
+    destination = ChooseDestination(*player, *level);
+    thinkAt = clock + Skill().thinkSeconds;
+  }
   const glm::vec3 want = HorizontalDirection(NextCorner(pos, destination) - pos);
   const glm::vec3 now = HorizontalDirection(player->MovementDirection());
   if (want == glm::vec3(0.0f) || now == glm::vec3(0.0f)) return;

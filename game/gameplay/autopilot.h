@@ -56,6 +56,7 @@ class Autopilot final : public engine::Component {
   int lastCarried = 0;
   int raidTaken = 0;  // bars taken off the other team's base since it last carried nothing
   float patrolSide = 1;
+  double thinkAt = 0;
 };
 
 }  // namespace game

@@ -36,6 +36,14 @@ class AutopilotSkill final : public engine::ScriptableObject {
   // it goes home after taking raidBars there.
   float raidDistanceFactor = 2;
   int raidBars = 20;
+  // With nothing to fetch in sight, it banks what it carries (else it waits at a pile with it).
+  bool bankWhenNothingShows = true;
+  // It makes up its mind again this often (0: every frame); in between it keeps going where it
+  // last meant to, even if the bar is gone.
+  float thinkSeconds = 0;
+  // Bars farther than this are left to others, and it waits at the nearest pile with bars to come
+  // (0: any bar in sight is worth the walk).
+  float reach = 0;
   // Bars scattered on the ground are fetched like pile bars.
   bool looseGold = true;
   // Planning: it weighs every bar it could fetch by the bars around it, the way there and home,

@@ -150,6 +150,7 @@ int RunOnDesktop(DesktopRunOptions options) {
     file.seed = game.GetOptions().seed;
     file.level = options.levelName;
     file.autoplay = game.GetOptions().autoplay;
+    file.skill = game.GetOptions().autopilotSkill;
     file.prefs = prefsAtStart;
     file.input = recording->Recording();
     file.end = end;

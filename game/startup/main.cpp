@@ -1,5 +1,6 @@
 // The game executable: its flags, handed to the desktop run.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/prefs/data_directory.h"
 #include "game/app/level_type.h"
+#include "game/gameplay/autopilot_skill.h"
 #include "game/startup/desktop_run.h"
 #include "game/startup/start_scene.h"
 
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
                     ", else $XDG_DATA_HOME/ingot or ~/.local/share/ingot)");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content beside the executable)");
   cli.AddFlag("autoplay", "the game plays by itself: the autopilot steers and the screens' buttons are tapped");
+  cli.AddOption("skill", "S",
+                "with --autoplay, how the autopilot plays: idle (never touches the screen), novice, standard (the "
+                "default) or expert");
   cli.AddOption("seed", "S", "the seed of the matches' random draws (default: a new one each run)");
   cli.AddOption("level", "LevelK", "play this level first: " + LevelNames());
   cli.AddOption("record", "FILE",
@@ -77,7 +82,8 @@ int main(int argc, char** argv) {
   game::DesktopRunOptions run;
   game::GameSessionOptions& session = run.session;
   if (const auto file = cli.Value("replay")) {
-    for (const char* own : {"record", "seed", "level", "autoplay", "frames", "delta", "width", "height", "data-dir"})
+    for (const char* own :
+         {"record", "seed", "level", "autoplay", "skill", "frames", "delta", "width", "height", "data-dir"})
       if (cli.Has(own)) return Usage(std::string("--replay takes --") + own + " from the recording");
     std::string why;
     run.replay = game::ReplayFile::Read(*file, &why);
@@ -115,6 +121,10 @@ int main(int argc, char** argv) {
   if (!cli.Error().empty() || !platform) return Usage(cli.Error().empty() ? error : cli.Error());
   run.platform = *platform;
   session.content = game::StartScene::ContentRoot(cli.Value("content"));
+  session.autopilotSkill = replay ? replay->skill : cli.Value("skill").value_or("standard");
+  if (!std::filesystem::exists(session.content / "Resources" /
+                               (game::AutopilotSkill::ResourcePath(session.autopilotSkill) + ".asset")))
+    return Usage("--skill: no skill \"" + session.autopilotSkill + "\" (idle, novice, standard or expert)");
   session.dataDirectory = engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or(""));
   session.pluginHost = cli.Value("plugin-host").value_or("desktop");
   return game::RunOnDesktop(std::move(run));

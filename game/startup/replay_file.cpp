@@ -110,6 +110,7 @@ bool ReplayFile::Write(const std::filesystem::path& file, std::string* error) co
   text += fmt::format(" \"version\": {},\n \"seed\": {},\n", Version, seed);
   if (level) text += fmt::format(" \"level\": {},\n", nlohmann::json(*level).dump());
   text += fmt::format(" \"autoplay\": {},\n", autoplay);
+  if (autoplay) text += fmt::format(" \"skill\": {},\n", nlohmann::json(skill).dump());
   text += " \"prefs\": " + prefs.dump(2) + ",\n";
   text += " \"end\": " + ended.dump() + ",\n";
   text += " \"input\": {\n";
@@ -149,6 +150,8 @@ std::optional<ReplayFile> ReplayFile::Read(const std::filesystem::path& file, st
   }
   if (!j.value("autoplay", nlohmann::json(false)).is_boolean()) return fail("\"autoplay\" must be true or false");
   r.autoplay = j.value("autoplay", false);
+  if (!j.value("skill", nlohmann::json("standard")).is_string()) return fail("\"skill\" must be an autopilot skill's name");
+  r.skill = j.value("skill", std::string("standard"));
   r.prefs = j.value("prefs", nlohmann::json());
   if (!r.prefs.is_null() && !r.prefs.is_object()) return fail("\"prefs\" must be the preference file's object");
   const nlohmann::json& end = j.value("end", nlohmann::json::object());

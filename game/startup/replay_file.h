@@ -37,6 +37,7 @@ struct ReplayFile {
   std::uint64_t seed = 0;
   std::optional<std::string> level;  // --level, when given
   bool autoplay = false;
+  std::string skill = "standard";  // the autopilot's, with autoplay
   nlohmann::json prefs;  // the preference file's contents; null when there was none
   engine::InputRecording input;
   ReplayEnd end;

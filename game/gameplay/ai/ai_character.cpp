@@ -110,13 +110,13 @@ int AiCharacter::ChooseRank(const std::vector<int>& weights, std::size_t count, 
   return -1;
 }
 
-void AiCharacter::FindNewGoldHolder() {
+void AiCharacter::FindNewGoldHolder(bool mayRaid) {
   if (!IsSimulating()) return;
   const GameConfig& config = *GameConfig::Instance();
   // Bars still to show count as much as shown ones: a pile is worth walking to before it fills.
   int s = 0;
   for (const GoldPile* pile : goldPiles) s += static_cast<int>(pile->Gold().size());
-  const int e = enemyBase ? static_cast<int>(enemyBase->Gold().size()) : 0;
+  const int e = enemyBase && (mayRaid || s == 0) ? static_cast<int>(enemyBase->Gold().size()) : 0;
   engine::Random& random = engine::Random::Shared();
   const AiSkill& skill = Skill();
   const float raid = config.EnemyBaseWeightMultiplier() * (OwnTeamBehind() ? skill.raidWeightWhenBehind : skill.raidWeight);
@@ -184,7 +184,7 @@ void AiCharacter::PlanCollecting() {
   const bool waiting = atPile && !pile->Gold().empty() && now < rechooseAt;
   if (!TargetGoldBar() && !waiting && (!pile || atPile || pile->Gold().empty())) {
     const GoldPile* before = pile;
-    FindNewGoldHolder();
+    FindNewGoldHolder(!(atPile && !pile->Gold().empty()));
     rechooseAt = now + Skill().rechooseSeconds;
     pile = dynamic_cast<GoldPile*>(targetHolder);
     if (pile && pile == before && Skill().rechooseSeconds > 0) waitPile = nullptr;

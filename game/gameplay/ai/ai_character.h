@@ -54,7 +54,8 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   void CreateCircle(bool isInPlayerTeam) override;
   void StartSimulation(const std::vector<GoldPile*>& piles, TeamBase* otherBase) override;
   bool FindNewBarTarget(bool shouldSearchForNewPiles);
-  void FindNewGoldHolder();
+  // Without `mayRaid` only the piles are weighed (a character waiting at one thinks of no raid).
+  void FindNewGoldHolder(bool mayRaid = true);
   // The pile of distance rank `rank` (0 nearest) weighs weights[rank], the last weight for ranks
   // beyond the list. A draw k in [0, total) picks the rank whose share it falls in; -1 if none.
   static int RankWeight(const std::vector<int>& weights, std::size_t rank);

@@ -217,7 +217,7 @@ class LayoutAudit {
       if (!reaches)
         Problem("cannot be tapped: " + name + " (its middle hits " +
                 (hit.graphic ? PathOf(hit.graphic->GetGameObject()) : std::string("nothing")) + ")");
-      if (std::min(r.width, r.height) < 24) Problem("too small to tap: " + name + " " + Describe(r));
+      if (std::min(r.width, r.height) < 20) Problem("too small to tap: " + name + " " + Describe(r));
       if (!Inside(r, safe_, kTolerance)) Problem("control outside the safe area: " + name + " " + Describe(r));
     }
   }

@@ -1,8 +1,9 @@
 // Every screen and popup of the game, from its own start-up, laid out at every shape a phone, a
 // tablet or a desktop window can have, resized live from one to the next, and checked from the
 // laid-out rectangles (tests/game/ui/layout_audit.h). INGOT_SHAPES_PICTURE=FILE also draws each one
-// off-screen into a contact sheet (docs/shapes.png); INGOT_NAMES_PICTURE=FILE draws names in many
-// scripts in the scores table and over the characters (docs/names.png).
+// off-screen into a contact sheet (docs/shapes.png), and INGOT_SHAPES_CELLS=DIR keeps each picture
+// whole; INGOT_NAMES_PICTURE=FILE draws names in many scripts in the scores table and over the
+// characters (docs/names.png).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,13 +107,20 @@ class ShapesTest : public ::testing::Test {
   // The state at every shape, one after another in the same run; what the audit finds is kept per
   // state and shape.
   void AtEveryShape(const std::string& state) {
+    if (const Level* l = LevelsManager::Instance() ? LevelsManager::Instance()->CurrentLevel() : nullptr)
+      std::printf("%s: %.1f s of the match left\n", state.c_str(), l->GameRemainingTime());
     for (const Shape& s : kShapes) {
       Apply(s);
-      Frames(2);
+      Frames(12);  // a label that gives way has faded
       test::LayoutAudit audit(app.GetScene());
       audit.Run();
       found[state][s.name] = audit.Problems();
-      if (gl && !sheetFile.empty()) pictures[state].push_back(Draw(s));
+      if (gl && !sheetFile.empty()) {
+        pictures[state].push_back(Draw(s));
+        if (const char* dir = std::getenv("INGOT_SHAPES_CELLS"); dir && *dir)
+          pictures[state].back().WritePng(std::string(dir) + "/" + state + "_" + std::to_string(s.width) + "x" +
+                                          std::to_string(s.height) + ".png");
+      }
     }
   }
 
@@ -225,17 +233,10 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
   Frames(5);
 
   // A short match, so that its last seconds come soon.
-  GameConfig::Instance()->matchDurationInSeconds = 8;
+  GameConfig::Instance()->matchDurationInSeconds = 12;
   start->StartButton_OnClick();
   Frames(50);
   AtEveryShape("Game, countdown");
-  for (int i = 0; i < 900; ++i) {
-    const Level* l = LevelsManager::Instance()->CurrentLevel();
-    if (l && l->GameRemainingTime() < 4.5f) break;
-    app.RunFrame();
-  }
-  AtEveryShape("Game, last seconds");
-
   DevCanvas* dev = DevCanvas::Prefab().Instance();
   ASSERT_NE(dev, nullptr);
   dev->ChangeDevMenuVisibility(true);
@@ -243,8 +244,19 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
   AtEveryShape("Developer menu");
   dev->ChangeDevMenuVisibility(false);
 
+  for (int i = 0; i < 900; ++i) {
+    const Level* l = LevelsManager::Instance()->CurrentLevel();
+    if (l && l->GameRemainingTime() < 5.5f) break;
+    app.RunFrame();
+  }
+  const auto* game = GuiManager::Instance()->Screens()->ActualScreens().back()->GetComponent<LevelInfoRoot>();
+  ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(game->IsFinishTimerActive()) << "the final countdown shows";
+  AtEveryShape("Game, last seconds");
+
   Level* level = LevelsManager::Instance()->CurrentLevel();
   for (int i = 0; i < 900 && level && !level->IsFinished(); ++i) app.RunFrame();
+  ASSERT_TRUE(level && level->IsFinished()) << "the match ran to its end";
   Frames(60);
   HideScreens();
   for (GuiScreenType type : {GuiScreenType::Victory, GuiScreenType::Defeat, GuiScreenType::Complete}) ShowResult(type);

@@ -80,6 +80,20 @@ void ResolveCharacters(FontLibrary& fonts, const Font& font, std::vector<Char>& 
   w.bracketTypes.resize(n);
   w.text.resize(n);
   for (std::size_t i = 0; i < n; ++i) w.text[i] = chars[i].cp;
+  // Text with nothing that reads right to left is all left to right, and FriBidi (which allocates
+  // its runs) is not needed: the common case, and every frame's changing counter, stays cheap.
+  bool needsBidi = false;
+  for (const Char& c : chars) {
+    const FriBidiCharType t = fribidi_get_bidi_type(c.cp);
+    if (FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_EXPLICIT(t) || FRIBIDI_IS_ISOLATE(t)) {
+      needsBidi = true;
+      break;
+    }
+  }
+  if (!needsBidi) {
+    for (Char& c : chars) c.level = 0;
+    return;
+  }
   std::size_t begin = 0;
   while (begin < n) {
     std::size_t end = begin;

@@ -22,6 +22,7 @@ void CameraController::Describe(engine::TypeBuilder<CameraController>& t) {
   t.Field("screenTopInset", &CameraController::screenTopInset);
   t.Field("fieldSettleTime", &CameraController::fieldSettleTime);
   t.Field("narrowestAspect", &CameraController::narrowestAspect).Range(0, 10, 0.01);
+  t.Field("fieldWidthInView", &CameraController::fieldWidthInView);
 }
 
 float CameraController::BackOff() const {
@@ -192,7 +193,8 @@ void CameraController::LateUpdate() {
   const glm::vec3 aim = t->RenderPosition();
   // The offset was taken on a screen that backed off by appliedBackOff; this one may differ.
   glm::vec3 position = aim + currentFollowOffset * (backOff / appliedBackOff);
-  if (hasField) position = aim + (position - aim) * WidthBackOff(position, GetTransform()->Rotation(), aim);
+  if (hasField && fieldWidthInView)
+    position = aim + (position - aim) * WidthBackOff(position, GetTransform()->Rotation(), aim);
   if (keepViewOnField && hasField) {
     const glm::vec3 needed = KeptOnField(position, GetTransform()->Rotation(), aim) - position;
     const float dt = GetScene()->GetTime().DeltaTime();

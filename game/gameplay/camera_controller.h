@@ -37,6 +37,9 @@ class CameraController final : public engine::Component {
   // checker sees the overview on: a narrower screen would cut the field's sides off, so there the
   // camera backs off along its view until it sees as far across. Wider screens see more as it is.
   float narrowestAspect = 9.0f / 19.5f;
+  // While following: the field from wall to wall (with fieldMarginSides) on the target's row of
+  // the screen, the camera backing off along its offset where the screen is too narrow for it.
+  bool fieldWidthInView = true;
 
   void SetDefault();
   // With isImmediately the pose is taken at once and onFinish runs before returning; otherwise the

@@ -23,6 +23,7 @@
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/match_overlay.h"
+#include "game/gameplay/nickname_label.h"
 #include "game/progression/levels_manager.h"
 #include "game/startup/start_scene.h"
 #include "game/ui/complete_screen.h"
@@ -281,6 +282,61 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
         ADD_FAILURE() << state << " at " << s.name << " (" << s.width << "x" << s.height << "): " << problem;
   EXPECT_EQ(total, 0);
   if (gl && !sheetFile.empty()) WriteSheet();
+}
+
+// Names in many scripts over the characters of a running match and in the scores table: every one
+// drawn with real glyphs (no missing-glyph boxes), fitted to its box, the labels apart and on the
+// screen; the picture is docs/names.png.
+TEST_F(ShapesTest, NamesInEveryScriptFitTheLabelsAndTheTable) {
+  Apply(kShapes[2]);
+  auto* start = dynamic_cast<StartScreen*>(GuiManager::Instance()->Screens()->ActualScreens().back().Get());
+  ASSERT_NE(start, nullptr);
+  start->StartButton_OnClick();
+  Frames(420);
+  const std::vector<std::string> names = {"محمد الذهبي", "देवनागरी",         "金塊ハンター", "🔥Blaze🔥",
+                                          "אורי הזהב",   "Дмитрий Грозный", "Ωμέγα Ζήτα",   "WWWWWWWWWWWWWWWW"};
+  std::vector<NicknameLabel*> labels;
+  MatchOverlay::Root()->GetGameObject()->GetComponentsInChildren(labels);
+  ASSERT_GE(labels.size(), 8u);
+  std::size_t next = 0;
+  for (NicknameLabel* label : labels)
+    if (!label->isOwn) label->Initialize(names[next++ % names.size()]);
+  Frames(30);
+  std::vector<engine::Image> shots;
+  auto check = [&](const char* what) {
+    test::LayoutAudit audit(app.GetScene());
+    audit.Run();
+    for (const std::string& problem : audit.Problems()) ADD_FAILURE() << what << ": " << problem;
+    std::vector<engine::Text*> texts;
+    for (const auto& root : app.GetScene().Roots()) root->GetComponentsInChildren(texts);
+    for (engine::Text* t : texts) {
+      if (!t->IsActiveAndEnabled() || t->GetText().empty()) continue;
+      for (const engine::TextLayout::Glyph& g : t->CurrentLayout().glyphs)
+        EXPECT_GT(g.glyph, 0) << what << ": \"" << t->GetText() << "\" draws a missing-glyph box";
+    }
+    if (gl && !namesFile.empty()) shots.push_back(Draw(kShapes[2]));
+  };
+  check("over the characters");
+
+  HideScreens();
+  GuiManager::Instance()->Screens()->Show(GuiScreenType::Victory, true);
+  auto* result = dynamic_cast<CompleteScreen*>(GuiManager::Instance()->Screens()->ActualScreens().back().Get());
+  ASSERT_NE(result, nullptr);
+  result->FillScoresTable(kPlayers, kRivals, 40, 34);
+  Frames(40);
+  check("in the scores table");
+
+  if (shots.size() == 2) {
+    const engine::Image a = Scaled(shots[0], 960), b = Scaled(shots[1], 960);
+    engine::Image both(a.width + b.width + 12, 960);
+    for (int y = 0; y < 960; ++y) {
+      for (int x = 0; x < both.width; ++x) both.Set(x, y, engine::Color(0.13f, 0.14f, 0.17f, 1));
+      for (int x = 0; x < a.width; ++x) both.Set(x, y, a.At(x, y));
+      for (int x = 0; x < b.width; ++x) both.Set(a.width + 12 + x, y, b.At(x, y));
+    }
+    std::string error;
+    EXPECT_TRUE(both.WritePng(namesFile, &error)) << error;
+  }
 }
 
 }  // namespace

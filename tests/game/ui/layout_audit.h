@@ -199,6 +199,34 @@ class LayoutAudit {
       const engine::Rect ink = InkOf(*t);
       if (ink.width > 0 && !Inside(ink, ui_.ScreenRect(), kTolerance))
         Problem("text cut by the screen's edge: " + name + " " + Describe(ink));
+      if (ink.width > 0) CheckNeighbours(*t, ink, name);
+    }
+  }
+
+  // A text does not run over what stands beside it in its parent: an icon, or another text (a copy
+  // of itself drawn under it for depth aside; faint highlights and backgrounds may lie under it).
+  void CheckNeighbours(engine::Text& text, const engine::Rect& ink, const std::string& name) {
+    const engine::GameObject* self = text.GetGameObject();
+    const engine::GameObject* parent = self->Parent();
+    const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (!parentRect) return;
+    const engine::Rect area = ScreenRectOf(*parentRect);
+    for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+      const engine::GameObject* other = parent->GetChild(i);
+      if (other == self || !other->ActiveInHierarchy()) continue;
+      engine::Rect rect;
+      if (auto* t = other->GetComponent<engine::Text>(); t && Shows(*t) && !t->GetText().empty()) {
+        if (t->GetText() == text.GetText()) continue;
+        rect = InkOf(*t);
+      } else if (auto* g = other->GetComponent<engine::Graphic>(); g && Shows(*g) && g->DrawColor().a >= 0.5f) {
+        rect = ScreenRectOf(*other->GetComponent<engine::RectTransform>());
+        if (rect.width * rect.height > 0.5f * area.width * area.height) continue;  // a background
+      } else {
+        continue;
+      }
+      const glm::vec2 o = OverlapOf(ink, rect);
+      if (o.x > kTolerance && o.y > kTolerance)
+        Problem("text runs over " + other->Name() + ": " + name + " " + Describe(ink) + " and " + Describe(rect));
     }
   }
 

@@ -8,8 +8,10 @@
 #include "engine/ui/font.h"
 #include "engine/ui/font_library.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/text_shaper.h"
 #include "engine/ui/ui_mesh.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/utf8.h"
 
 namespace engine {
 
@@ -78,9 +80,16 @@ void Text::Fit(FontLibrary& fonts, const Font& f, const Rect& rect, float scale)
   // The longest start of the text (whole characters) that fits with the ellipsis.
   std::size_t lo = 0, hi = text.size();
   while (lo < hi) {
+    auto continuation = [&](std::size_t i) {
+      return i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xc0) == 0x80;
+    };
     std::size_t mid = lo + (hi - lo + 1) / 2;
-    while (mid > 0 && mid < text.size() && (static_cast<unsigned char>(text[mid]) & 0xc0) == 0x80) --mid;
-    if (mid <= lo) break;
+    while (continuation(mid)) --mid;
+    if (mid <= lo) {  // the one character after lo is wider than half the range: try it whole
+      mid = lo + 1;
+      while (continuation(mid)) ++mid;
+      if (mid > hi) break;
+    }
     shown_.assign(text, 0, mid);
     while (!shown_.empty() && shown_.back() == ' ') shown_.pop_back();
     shown_.append(kEllipsis);
@@ -90,6 +99,16 @@ void Text::Fit(FontLibrary& fonts, const Font& f, const Rect& rect, float scale)
     else
       hi = mid - 1;
     while (hi > lo && (static_cast<unsigned char>(text[hi]) & 0xc0) == 0x80) --hi;
+  }
+  // Not inside what reads as one character (a mark, a conjunct, an emoji sequence).
+  while (lo > 0 && lo < text.size()) {
+    std::size_t at = lo;
+    const char32_t after = utf8::Next(text, at);
+    const std::size_t previous = utf8::PreviousBoundary(text, lo);
+    at = previous;
+    const char32_t before = utf8::Next(text, at);
+    if (!TextShaper::JoinedAcross(before, after)) break;
+    lo = previous;
   }
   shown_.assign(text, 0, lo);
   while (!shown_.empty() && shown_.back() == ' ') shown_.pop_back();

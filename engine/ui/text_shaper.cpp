@@ -50,6 +50,16 @@ std::uint32_t TextShaper::ScriptOf(char32_t c) {
   return static_cast<std::uint32_t>(hb_unicode_script(hb_unicode_funcs_get_default(), c));
 }
 
+bool TextShaper::JoinedAcross(char32_t before, char32_t after) {
+  hb_unicode_funcs_t* u = hb_unicode_funcs_get_default();
+  const hb_unicode_general_category_t g = hb_unicode_general_category(u, after);
+  const bool mark = g == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+                    g == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK || g == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+  const bool joiner = after == 0x200D || (after >= 0xFE00 && after <= 0xFE0F) || (after >= 0x1F3FB && after <= 0x1F3FF);
+  return mark || joiner || before == 0x200D ||
+         hb_unicode_combining_class(u, before) == HB_UNICODE_COMBINING_CLASS_VIRAMA;
+}
+
 void TextShaper::Forget(const Font& font) {
   if (auto it = impl_->faces.find(&font); it != impl_->faces.end()) {
     Impl::Release(it->second);

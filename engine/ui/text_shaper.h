@@ -35,6 +35,10 @@ class TextShaper {
   static constexpr std::uint32_t kInherited = 0x5A696E68;  // 'Zinh'
   static constexpr std::uint32_t kUnknown = 0x5A7A7A7A;    // 'Zzzz'
 
+  // Whether text cut between `before` and `after` would split what reads as one character: a mark
+  // from its base, a joiner or a virama from what it joins.
+  static bool JoinedAcross(char32_t before, char32_t after);
+
   // Shapes `count` characters (each with its cluster value) in `font` at `pixelSize`; right to
   // left when `rtl`. Glyphs come out in visual order, left to right, replacing what `out` held.
   // `before` and `after` are the characters around the run, for joining across runs.

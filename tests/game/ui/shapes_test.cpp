@@ -207,8 +207,8 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
            "Start, a wide name",
            "Popup",
            "Game, countdown",
-           "Game, last seconds",
            "Developer menu",
+           "Game, last seconds",
            "Victory",
            "Defeat",
            "Complete"};

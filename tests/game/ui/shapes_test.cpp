@@ -203,14 +203,8 @@ class ShapesTest : public ::testing::Test {
 };
 
 TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
-  order = {"Start",
-           "Start, a wide name",
-           "Popup",
-           "Game, countdown",
-           "Developer menu",
-           "Game, last seconds",
-           "Victory",
-           "Defeat",
+  order = {"Start",          "Start, a wide name", "Popup",   "Game, countdown",
+           "Developer menu", "Game, last seconds", "Victory", "Defeat",
            "Complete"};
   AtEveryShape("Start");
 

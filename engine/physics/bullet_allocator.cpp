@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,12 +45,15 @@ struct FreeBlock {
 
 class Pool {
  public:
+  std::int64_t HeapAllocations() const { return heapAllocations_.load(std::memory_order_relaxed); }
+
   void* Allocate(std::size_t size, int alignment) {
     if (size > kClasses * kGrain || alignment > static_cast<int>(kGrain)) {
       const std::size_t offset = alignment > static_cast<int>(kHeader) ? static_cast<std::size_t>(alignment) : kHeader;
       auto* base =
           static_cast<unsigned char*>(std::aligned_alloc(offset, (offset + size + offset - 1) / offset * offset));
       if (!base) return nullptr;
+      heapAllocations_.fetch_add(1, std::memory_order_relaxed);
       unsigned char* block = base + offset;
       *reinterpret_cast<Header*>(block - kHeader) = {kMark, kLarge | offset};
       return block;
@@ -86,6 +90,7 @@ class Pool {
     const std::size_t stride = kHeader + (c + 1) * kGrain;
     auto* chunk = static_cast<unsigned char*>(std::aligned_alloc(kGrain, kChunk));
     if (!chunk) return false;
+    heapAllocations_.fetch_add(1, std::memory_order_relaxed);
     for (std::size_t at = 0; at + stride <= kChunk; at += stride) {
       auto* h = reinterpret_cast<Header*>(chunk + at);
       *h = {kMark, c};
@@ -98,6 +103,7 @@ class Pool {
 
   std::mutex mutex_;
   FreeBlock* free_[kClasses] = {};
+  std::atomic<std::int64_t> heapAllocations_{0};
 };
 
 Pool& ThePool() {
@@ -109,6 +115,8 @@ void* PoolAllocate(std::size_t size, int alignment) { return ThePool().Allocate(
 void PoolFree(void* block) { ThePool().Free(block); }
 
 }  // namespace
+
+std::int64_t BulletHeapAllocations() { return INGOT_POOL_BULLET ? ThePool().HeapAllocations() : -1; }
 
 void InstallBulletAllocator() {
   if (!INGOT_POOL_BULLET) return;

@@ -117,6 +117,7 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
     f.slots.reserve(std::max<std::size_t>(f.slots.capacity(), 2));
     f.bodies.reserve(std::max<std::size_t>(f.bodies.capacity(), 1));
   }
+  w.spareBodies.reserve(w.records.size());
   for (SimRecord& r : w.records) {
     r.colliders.reserve(std::max<std::size_t>(r.colliders.capacity(), 1));
     if (!r.motion) r.motion = std::make_unique<BodyMotion>();

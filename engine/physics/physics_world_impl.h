@@ -179,6 +179,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   int NewRecord(SimRecord::Kind kind);
   void FreeRecord(int r);
   void Recycle(SimRecord& r);
+  std::unique_ptr<btCollisionObject> NewBody(const btRigidBody::btRigidBodyConstructionInfo& info);
   void RemoveFromWorld(SimRecord& r);
   void AddToWorld(int r);
   void Flush();
@@ -249,6 +250,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<int> freeSlots;
   std::vector<SimRecord> records;
   std::vector<int> freeRecords;
+  std::vector<std::unique_ptr<btCollisionObject>> spareBodies;  // of freed records, for NewBody
   std::vector<Rigidbody*> pendingBodies;
   std::vector<int> dirtySlots;
   std::vector<int> wokenStatics;

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/bullet_allocator.h"
 #include "engine/serialize/content_error.h"
 #include "engine/serialize/json_fields.h"
 #include "engine/serialize/type_builder.h"
@@ -429,6 +430,65 @@ TEST_F(SimulationTest, BodiesThatStopAreDrawnWhereTheyStopped) {
   for (std::size_t i = 0; i < bodies.size(); ++i)
     EXPECT_LT(offPose[i], 1e-4f) << bodies[i].name << " is drawn " << std::lround(100 * offPose[i] / (kSpeed * kStep))
                                  << " % of a step short of where it stopped";
+}
+
+// A pooled object's body goes back to its pool (switched off) and comes out again all match long. It
+// comes back taking nothing from the heap, and flies and lands as a new body in a new world does
+// (to a millimetre or so: when a contact begins depends on the broadphase's history too).
+TEST_F(SimulationTest, ABodyBackFromItsPoolTakesNothingAndMovesAsANewOne) {
+  if (BulletHeapAllocations() < 0) GTEST_SKIP() << "Bullet keeps its own heap in sanitizer builds";
+  const glm::vec3 out{0, 1, 0}, throwAt{2, 3, 1};
+  const auto build = [](Scene& s) {
+    GameObject* floor = s.CreateGameObject("Floor");
+    floor->GetTransform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    GameObject* bar = s.CreateGameObject("Bar");
+    bar->GetTransform()->SetPosition({0, 0.1f, 0});
+    bar->AddComponent<BoxCollider>()->SetSize({0.6f, 0.2f, 0.3f});
+    return bar->AddComponent<Rigidbody>();
+  };
+  const auto path = [](Rigidbody* rb, HeadlessDriver& d) {
+    std::vector<glm::vec3> poses;
+    for (int step = 0; step < 100; ++step) {
+      d.Run(1);
+      poses.push_back(rb->GetTransform()->Position());
+    }
+    return poses;
+  };
+  Rigidbody* pooled = build(scene);
+  GameObject* go = pooled->GetGameObject();
+  const auto comeBack = [&] {
+    go->SetActive(false);
+    Steps(1);
+    go->GetTransform()->SetPositionAndRotation(out, glm::quat(1, 0, 0, 0));
+    go->SetActive(true);
+    pooled->SetVelocity(throwAt);
+    pooled->SetAngularVelocity(glm::vec3(0.0f));  // it left its pool still turning a little
+  };
+  Steps(5);
+  comeBack();
+  Steps(60);  // once, so that every list the world keeps has grown
+  const std::int64_t before = BulletHeapAllocations();
+  for (int i = 0; i < 20; ++i) {
+    comeBack();
+    Steps(60);
+  }
+  EXPECT_EQ(BulletHeapAllocations() - before, 0) << "heap allocations over 20 returns from the pool";
+
+  comeBack();
+  const std::vector<glm::vec3> returned = path(pooled, driver);
+  Scene fresh;
+  FrameLoop freshLoop{fresh};
+  HeadlessDriver freshDriver{freshLoop, kStep};
+  PhysicsWorld::Attach(fresh, freshLoop);
+  Rigidbody* made = build(fresh);
+  made->GetTransform()->SetPosition(out);
+  made->SetVelocity(throwAt);
+  const std::vector<glm::vec3> madeNew = path(made, freshDriver);
+  ASSERT_NEAR(returned.back().y, 0.1f, 1e-3f) << "landed on the floor";
+  float apart = 0;
+  for (std::size_t i = 0; i < returned.size(); ++i) apart = std::max(apart, glm::distance(returned[i], madeNew[i]));
+  EXPECT_LT(apart, 2e-3f);
 }
 
 TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {

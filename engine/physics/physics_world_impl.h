@@ -18,7 +18,9 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/pair_cache.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/reserving_solver.h"
 #include "engine/physics/sweeping_world.h"
 
 namespace engine {
@@ -118,6 +120,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
+    void Reserve(int manifolds) {
+      m_manifoldsPtr.reserve(manifolds);
+      predictive.reserve(static_cast<std::size_t>(manifolds));
+    }
     Impl* impl = nullptr;
     bool processing = false;
     std::vector<const btPersistentManifold*> predictive;
@@ -240,8 +246,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PairCache pairCache;  // before the broadphase, which uses it
+  btDbvtBroadphase broadphase{&pairCache};
+  ReservingSolver solver;
   SweepingWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   PairEnds pairEnds;

@@ -22,6 +22,13 @@ class SweepingWorld final : public btDiscreteDynamicsWorld {
   static constexpr btScalar kSphereRadius = 0.4f;
   static btScalar SmallestExtent(const btCollisionShape& shape);
 
+  // Room for `objects` collision objects and `predictive` predictive contacts at once.
+  void Reserve(int objects, int predictive) {
+    m_collisionObjects.reserve(objects);
+    m_nonStaticRigidBodies.reserve(objects);
+    m_predictiveManifolds.reserve(predictive);
+  }
+
  protected:
   void createPredictiveContacts(btScalar dt) override;
   void integrateTransforms(btScalar dt) override;

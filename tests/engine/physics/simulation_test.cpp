@@ -491,6 +491,51 @@ TEST_F(SimulationTest, ABodyBackFromItsPoolTakesNothingAndMovesAsANewOne) {
   EXPECT_LT(apart, 2e-3f);
 }
 
+// A level makes its bars hidden and reserves room for them. As they appear, land on each other and
+// settle, and go back to their pool and come out again, Bullet's heap takes nothing more, though
+// there are more of them at once than the world ever had (if no more of them are awake at once).
+TEST_F(SimulationTest, BodiesWithinTheReservedRoomTakeNothingFromBulletsHeap) {
+  if (BulletHeapAllocations() < 0) GTEST_SKIP() << "Bullet keeps its own heap in sanitizer builds";
+  Floor();
+  const auto pile = [&](const std::string& name, float x) {
+    std::vector<GameObject*> bars;
+    for (int i = 0; i < 30; ++i) {  // three layers of 2 x 5
+      const int layer = i / 10, row = (i / 5) % 2, column = i % 5;
+      const glm::vec3 at{x + 0.65f * static_cast<float>(row), 0.1f + 0.25f * static_cast<float>(layer),
+                         0.34f * static_cast<float>(column)};
+      GameObject* go = Bar(name + std::to_string(i), at)->GetGameObject();
+      go->SetActive(false);
+      bars.push_back(go);
+    }
+    return bars;
+  };
+  // The bars appear one by one and settle; a third go out and come back, and settle again.
+  const auto play = [&](const std::vector<GameObject*>& bars) {
+    for (GameObject* go : bars) {
+      go->SetActive(true);
+      Steps(2);
+    }
+    Steps(150);
+    for (std::size_t i = 0; i < bars.size(); i += 3) bars[i]->SetActive(false);
+    Steps(2);
+    for (std::size_t i = 0; i < bars.size(); i += 3) bars[i]->SetActive(true);
+    Steps(400);
+    for (GameObject* go : bars) ASSERT_TRUE(go->GetComponent<Rigidbody>()->IsSleeping()) << go->Name() << " settled";
+  };
+  // What any world needs once, for a pile at a time, and the pile goes.
+  const std::vector<GameObject*> first = pile("First", -5);
+  play(first);
+  for (GameObject* go : first) scene.Destroy(go);
+  Steps(1);
+  const std::vector<GameObject*> left = pile("Left", 0), right = pile("Right", 5);
+  world->Reserve(60, 60);
+  const std::int64_t before = BulletHeapAllocations();
+  play(left);
+  play(right);
+  EXPECT_EQ(BulletHeapAllocations() - before, 0);
+  EXPECT_EQ(world->BodyCount(), 60);
+}
+
 TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {
   struct Case {
     const char* name;

@@ -64,7 +64,10 @@ void SweepingWorld::EachBody(Convex&& convex, Compound&& compound) {
   btRigidBody** bodies = &m_nonStaticRigidBodies[0];
   int start = 0;
   for (int i = 0; i < n; ++i) {
-    if (!bodies[i]->getCollisionShape()->isCompound()) continue;
+    // Asleep or not dynamic, a body is only passed over, by Bullet's code as well as any: its
+    // shape is not looked at (most of a settled field).
+    const btRigidBody& body = *bodies[i];
+    if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isCompound()) continue;
     if (i > start) convex(bodies + start, i - start);
     compound(*bodies[i]);
     start = i + 1;
@@ -73,7 +76,6 @@ void SweepingWorld::EachBody(Convex&& convex, Compound&& compound) {
 }
 
 bool SweepingWorld::Predict(btRigidBody& body, btScalar dt, btTransform& predicted) const {
-  if (!body.isActive() || body.isStaticOrKinematicObject()) return false;
   body.predictIntegratedTransform(dt, predicted);
   const btScalar threshold = body.getCcdSquareMotionThreshold();
   return getDispatchInfo().m_useContinuous && threshold > 0 &&
@@ -136,7 +138,6 @@ void SweepingWorld::integrateTransforms(btScalar dt) {
   EachBody([&](btRigidBody** bodies, int n) { integrateTransformsInternal(bodies, n, dt); },
            [&](btRigidBody& body) {
              body.setHitFraction(1);
-             if (!body.isActive() || body.isStaticOrKinematicObject()) return;
              btTransform predicted;
              if (Predict(body, dt, predicted)) {
                // Only as far as the first part's first hit, whose predictive contact the solver saw.

@@ -41,11 +41,11 @@ class SweepingWorld final : public btDiscreteDynamicsWorld {
     int otherPart = -1;         // the part hit, when what was hit is a compound
   };
 
-  // Runs `compound` for each compound body and Bullet's `convex` for each run of the others between
-  // them.
+  // Runs `compound` for each awake dynamic compound body and Bullet's `convex` for each run of the
+  // others between them.
   template <class Convex, class Compound>
   void EachBody(Convex&& convex, Compound&& compound);
-  // The predicted pose of a fast, active dynamic compound; false when it moves too little to sweep.
+  // The predicted pose of an awake dynamic compound; false when it moves too little to sweep.
   bool Predict(btRigidBody& body, btScalar dt, btTransform& predicted) const;
   // The first hit of part `part` moving from its place on `body` by `motion`.
   Hit SweepPart(btRigidBody& body, int part, const btVector3& motion) const;

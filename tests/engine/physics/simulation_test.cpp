@@ -436,7 +436,7 @@ TEST_F(SimulationTest, BodiesThatStopAreDrawnWhereTheyStopped) {
 // comes back taking nothing from the heap, and flies and lands as a new body in a new world does
 // (to a millimetre or so: when a contact begins depends on the broadphase's history too).
 TEST_F(SimulationTest, ABodyBackFromItsPoolTakesNothingAndMovesAsANewOne) {
-  if (BulletHeapAllocations() < 0) GTEST_SKIP() << "Bullet keeps its own heap in sanitizer builds";
+  const bool counted = BulletHeapAllocations() >= 0;  // not where Bullet keeps its own heap (sanitizers)
   const glm::vec3 out{0, 1, 0}, throwAt{2, 3, 1};
   const auto build = [](Scene& s) {
     GameObject* floor = s.CreateGameObject("Floor");
@@ -473,7 +473,9 @@ TEST_F(SimulationTest, ABodyBackFromItsPoolTakesNothingAndMovesAsANewOne) {
     comeBack();
     Steps(60);
   }
-  EXPECT_EQ(BulletHeapAllocations() - before, 0) << "heap allocations over 20 returns from the pool";
+  if (counted) {
+    EXPECT_EQ(BulletHeapAllocations() - before, 0) << "heap allocations over 20 returns from the pool";
+  }
 
   comeBack();
   const std::vector<glm::vec3> returned = path(pooled, driver);
@@ -495,7 +497,7 @@ TEST_F(SimulationTest, ABodyBackFromItsPoolTakesNothingAndMovesAsANewOne) {
 // settle, and go back to their pool and come out again, Bullet's heap takes nothing more, though
 // there are more of them at once than the world ever had (if no more of them are awake at once).
 TEST_F(SimulationTest, BodiesWithinTheReservedRoomTakeNothingFromBulletsHeap) {
-  if (BulletHeapAllocations() < 0) GTEST_SKIP() << "Bullet keeps its own heap in sanitizer builds";
+  const bool counted = BulletHeapAllocations() >= 0;  // not where Bullet keeps its own heap (sanitizers)
   Floor();
   const auto pile = [&](const std::string& name, float x) {
     std::vector<GameObject*> bars;
@@ -532,7 +534,9 @@ TEST_F(SimulationTest, BodiesWithinTheReservedRoomTakeNothingFromBulletsHeap) {
   const std::int64_t before = BulletHeapAllocations();
   play(left);
   play(right);
-  EXPECT_EQ(BulletHeapAllocations() - before, 0);
+  if (counted) {
+    EXPECT_EQ(BulletHeapAllocations() - before, 0);
+  }
   EXPECT_EQ(world->BodyCount(), 60);
 }
 

@@ -160,8 +160,8 @@ void PhysicsWorld::Impl::Recycle(SimRecord& r) {
   r.motion = std::move(motion);
 }
 
-// A btRigidBody is past the Bullet pool's largest block, and pooled objects' bodies come and go all
-// match: a new body is made in the memory of one that went, afresh, so that it starts exactly as a
+// Pooled objects' bodies come and go all match, and a btRigidBody is large (744 bytes): a new body is
+// made in the memory of one that went (or one Reserve made), afresh, so that it starts exactly as a
 // body in new memory would.
 std::unique_ptr<btCollisionObject> PhysicsWorld::Impl::NewBody(const btRigidBody::btRigidBodyConstructionInfo& info) {
   if (spareBodies.empty()) return std::make_unique<btRigidBody>(info);

@@ -64,8 +64,8 @@ void SweepingWorld::EachBody(Convex&& convex, Compound&& compound) {
   btRigidBody** bodies = &m_nonStaticRigidBodies[0];
   int start = 0;
   for (int i = 0; i < n; ++i) {
-    // Asleep or not dynamic, a body is only passed over, by Bullet's code as well as any: its
-    // shape is not looked at (most of a settled field).
+    // A body asleep or not dynamic is passed over by Bullet's code too, so its shape is not even
+    // read (most of a settled field).
     const btRigidBody& body = *bodies[i];
     if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isCompound()) continue;
     if (i > start) convex(bodies + start, i - start);

@@ -57,11 +57,36 @@ btScalar SweepingWorld::SmallestExtent(const btCollisionShape& shape) {
   return std::min({extent.x(), extent.y(), extent.z()});
 }
 
+namespace {
+int CompoundsIn(const btRigidBody& body) {
+  return body.getCollisionShape() && body.getCollisionShape()->isCompound() ? 1 : 0;
+}
+}  // namespace
+
+void SweepingWorld::addRigidBody(btRigidBody* body) {
+  compounds_ += CompoundsIn(*body);
+  btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void SweepingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  compounds_ += CompoundsIn(*body);
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void SweepingWorld::removeRigidBody(btRigidBody* body) {
+  compounds_ -= CompoundsIn(*body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 template <class Convex, class Compound>
 void SweepingWorld::EachBody(Convex&& convex, Compound&& compound) {
   const int n = m_nonStaticRigidBodies.size();
   if (n == 0) return;
   btRigidBody** bodies = &m_nonStaticRigidBodies[0];
+  if (compounds_ == 0) {
+    convex(bodies, n);
+    return;
+  }
   int start = 0;
   for (int i = 0; i < n; ++i) {
     // A body asleep or not dynamic is passed over by Bullet's code too, so its shape is not even

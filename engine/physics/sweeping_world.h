@@ -22,6 +22,12 @@ class SweepingWorld final : public btDiscreteDynamicsWorld {
   static constexpr btScalar kSphereRadius = 0.4f;
   static btScalar SmallestExtent(const btCollisionShape& shape);
 
+  // Counted, so that a world without compounds leaves every body to Bullet's own loops. (A body's
+  // shape does not change while it is in the world.)
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+
   // Room for `objects` collision objects and `predictive` predictive contacts at once.
   void Reserve(int objects, int predictive) {
     m_collisionObjects.reserve(objects);
@@ -50,6 +56,8 @@ class SweepingWorld final : public btDiscreteDynamicsWorld {
   // The first hit of part `part` moving from its place on `body` by `motion`.
   Hit SweepPart(btRigidBody& body, int part, const btVector3& motion) const;
   void AddPredictiveContact(btRigidBody& body, int part, const btVector3& motion, const Hit& hit);
+
+  int compounds_ = 0;  // bodies in the world with compound shapes
 };
 
 }  // namespace engine

@@ -341,6 +341,16 @@ void AssetDatabase::Unload(std::string_view resourcePath) {
 
 // [SECTION] values set for the run
 
+void AssetDatabase::ApplyOverrides(Object& object) {
+  const TypeInfo* type = TypeRegistry::Instance().Find(std::type_index(typeid(object)));
+  if (!type || !overrides_.Touches(*type)) return;
+  try {
+    overrides_.ApplyTo(*type, object, this);
+  } catch (const ContentError& e) {
+    Log::Error(std::string("content error: ") + e.what());
+  }
+}
+
 std::vector<ContentProblem> AssetDatabase::CheckOverrides() {
   std::vector<ContentProblem> problems;
   if (overrides_.Empty()) return problems;

@@ -100,6 +100,8 @@ class AssetDatabase final : public AssetSource {
   // Values set for this run: every configuration asset and template takes them as it loads.
   void SetOverrides(FieldOverrides overrides) { overrides_ = std::move(overrides); }
   const FieldOverrides& Overrides() const { return overrides_; }
+  // Gives an object made in code (a component added at run time) the values set for its type.
+  void ApplyOverrides(Object& object);
   // Loads the configuration assets of the types the overrides set and checks the types' data
   // rules on them: what breaks, as a file's problems read (the override named with the field).
   std::vector<ContentProblem> CheckOverrides();

@@ -233,7 +233,10 @@ void LevelsManager::PlayLevel() {
 
 void LevelsManager::AttachAutopilot() {
   Player* player = currentLevel ? currentLevel->GetPlayer() : nullptr;
-  if (player && !player->GetComponent<Autopilot>()) player->GetGameObject()->AddComponent<Autopilot>();
+  if (!player || player->GetComponent<Autopilot>()) return;
+  Autopilot* autopilot = player->GetGameObject()->AddComponent<Autopilot>();
+  // Its tuning is the values set for the run, where one was.
+  if (engine::AssetDatabase* db = engine::AssetDatabase::Current()) db->ApplyOverrides(*autopilot);
 }
 
 void LevelsManager::StartCameraMove() {

@@ -1,5 +1,6 @@
-// ingot_levelcheck CONTENT: checks every level of the build's content (see level_checker.h); the
-// content build runs it and stops on the first broken level.
+// ingot_levelcheck CONTENT [Levels/LevelK ...]: checks every level of the build's content, or the
+// ones named (see level_checker.h); the content build runs it and stops on the first broken level,
+// and a development build's game runs it on a level changed while it runs.
 #include <cstdio>
 
 #include "engine/assets/asset_database.h"
@@ -10,8 +11,8 @@
 #include "tools/levelcheck/level_checker.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ingot_levelcheck CONTENT_DIRECTORY\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: ingot_levelcheck CONTENT_DIRECTORY [Levels/LevelK ...]\n");
     return 2;
   }
   game::RegisterGameTypes();
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   engine::RegisterRenderAssetLoaders(content);
   engine::RegisterUiAssetLoaders(content);
   content.SetAsCurrent();
-  const std::vector<std::string> problems = tools::CheckLevels(content);
+  const std::vector<std::string> problems = tools::CheckLevels(content, std::vector<std::string>(argv + 2, argv + argc));
   for (const std::string& p : problems) std::fprintf(stderr, "level error: %s\n", p.c_str());
   return problems.empty() ? 0 : 1;
 }

@@ -470,7 +470,9 @@ bool AssetDatabase::ReloadOne(const std::string& key, bool nested, const Vet& ve
     report.restart.push_back(rel + ": " + why + "; the running game keeps the old one until it starts again");
     return false;
   }
-  report.reloaded.push_back({rel, ResourcePathOf(rel), live, nested});
+  // A template's new load now holds the old tree.
+  std::shared_ptr<Object> before = typeid(*fresh) == typeid(Template) ? fresh : nullptr;
+  report.reloaded.push_back({rel, ResourcePathOf(rel), live, nested, std::move(before)});
   return true;
 }
 

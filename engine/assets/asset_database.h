@@ -29,6 +29,9 @@ struct ReloadedAsset {
   std::shared_ptr<Object> asset;
   // Read again only because a template it copies in changed.
   bool nested = false;
+  // What the asset held before, where its kind keeps it: a template's old object tree, from which
+  // copies on show were made.
+  std::shared_ptr<Object> before;
 };
 
 // What a live reload did with a batch of changed files.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,6 +17,25 @@ namespace game::test {
 class TempContent {
  public:
   const std::filesystem::path& Root() const { return dir.Path(); }
+
+  // Every file of a content folder (the build's, say), to edit without touching the original; its
+  // GUID map comes along as it is.
+  void CopyFrom(const std::filesystem::path& content) const {
+    std::filesystem::copy(content, dir.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  // Replaces a file the way an editor saves one: the new text written beside it, then moved over it.
+  void Save(const std::string& relative, const std::string& text) const {
+    const std::filesystem::path file = dir.Path() / relative;
+    std::filesystem::create_directories(file.parent_path());
+    const std::filesystem::path saving = file.string() + ".saving";
+    std::ofstream(saving, std::ios::binary) << text;
+    std::filesystem::rename(saving, file);
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(dir.Path() / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   // Writes Resources/<relative> and maps its derived GUID to its project path; returns the GUID.
   std::string AddResource(const std::string& relative, const std::string& text) {

@@ -18,17 +18,15 @@ namespace game {
 
 namespace {
 
-// The JSON path of the object named `name` in a template's tree, or "".
-std::string NodePath(const nlohmann::json& node, const std::string& name, const std::string& at) {
-  if (!node.is_object()) return {};
+// The JSON path of the object named `name` in a template's tree ("" for the root), or none.
+std::optional<std::string> NodePath(const nlohmann::json& node, const std::string& name, const std::string& at) {
+  if (!node.is_object()) return std::nullopt;
   if (auto n = node.find("name"); n != node.end() && n->is_string() && n->get<std::string>() == name) return at;
   auto children = node.find("children");
-  if (children == node.end() || !children->is_array()) return {};
-  for (std::size_t i = 0; i < children->size(); ++i) {
-    std::string found = NodePath((*children)[i], name, at + "/children/" + std::to_string(i));
-    if (!found.empty()) return found;
-  }
-  return {};
+  if (children == node.end() || !children->is_array()) return std::nullopt;
+  for (std::size_t i = 0; i < children->size(); ++i)
+    if (auto found = NodePath((*children)[i], name, at + "/children/" + std::to_string(i))) return found;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -49,8 +47,9 @@ std::optional<engine::ContentProblem> LevelCheckProcess::ParseLine(std::string_v
   if (afterObject != std::string_view::npos) {
     const std::string object(rest.substr(0, afterObject));
     const nlohmann::json tree = nlohmann::json::parse(text, nullptr, false);
-    p.field = tree.is_discarded() ? std::string() : NodePath(tree, object, "");
-    p.line = p.field.empty() ? engine::JsonLineOf(text, "") : engine::JsonLineOf(text, p.field + "/name");
+    const std::optional<std::string> at = tree.is_discarded() ? std::nullopt : NodePath(tree, object, "");
+    p.field = at.value_or("");
+    p.line = engine::JsonLineOf(text, at ? *at + "/name" : "");
   }
   return p;
 }

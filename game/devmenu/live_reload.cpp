@@ -259,6 +259,11 @@ void LiveReload::RebuildItems(const engine::Template& changed, const engine::Tem
 
 std::vector<std::string> LiveReload::ShownLines() const {
   std::vector<std::string> lines = live_ ? live_->ProblemLines() : std::vector<std::string>{};
+  // On a phone's width the files read from the watched folder's name on ("content/Resources/...");
+  // the log keeps whole paths.
+  const std::string parent = options_.watched.parent_path().string() + "/";
+  for (std::string& line : lines)
+    if (parent.size() > 1 && line.starts_with(parent)) line.erase(0, parent.size());
   for (const Notice& n : notices_) lines.push_back(n.line);
   return lines;
 }

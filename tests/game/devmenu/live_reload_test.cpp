@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/app/platform_options.h"
 #include "engine/core/enum_names.h"
 #include "engine/platform_sdl/sdl_platform.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/notice_overlay.h"
@@ -77,6 +79,8 @@ class LiveReloadTest : public ::testing::Test {
   }
 
   std::string Overlay() { return engine::NoticeOverlay::Of(app->GetScene()).ShownText(); }
+  // A file as the overlay names it: from the watched folder's own name on.
+  std::string Shown(const std::string& file) const { return (copy.Root().filename() / file).string(); }
 
   json Read(const std::string& file) { return json::parse(copy.Read(file)); }
   void Save(const std::string& file, const json& j) { copy.Save(file, j.dump(1)); }
@@ -109,7 +113,7 @@ TEST_F(LiveReloadTest, EditsOnDiskReachTheRunningGameAndBrokenOnesAreShownUntilM
   const std::string good = copy.Read(configFile);
   copy.Save(configFile, good.substr(0, good.size() / 2));
   ASSERT_TRUE(Until([&] { return !Overlay().empty(); }));
-  EXPECT_NE(Overlay().find((copy.Root() / configFile).string() + ":"), std::string::npos) << Overlay();
+  EXPECT_EQ(Overlay().find(Shown(configFile) + ":"), 0u) << Overlay();
   EXPECT_NE(Overlay().find("JSON syntax error"), std::string::npos) << Overlay();
   json rules = json::parse(good);
   rules["minGoldInPileCount"] = rules["maxGoldInPileCount"].get<int>() + 1;
@@ -163,10 +167,18 @@ TEST_F(LiveReloadTest, EditsOnDiskReachTheRunningGameAndBrokenOnesAreShownUntilM
       child["transform"]["position"][0] = child["transform"]["position"][0].get<float>() + 1;
   Save(levelFile, broken);
   ASSERT_TRUE(Until([&] { return Overlay().find("Pile1: mirror") != std::string::npos; })) << Overlay();
-  EXPECT_NE(Overlay().find((copy.Root() / levelFile).string() + ":"), std::string::npos) << Overlay();
+  EXPECT_NE(Overlay().find(Shown(levelFile) + ":"), std::string::npos) << Overlay();
   const engine::Ref<Level> played(level);
   for (int i = 0; i < 30; ++i) app->RunFrame();
   EXPECT_TRUE(played) << "the match on show stays";
+  // On screen: the dark red band over the top of the picture. INGOT_LIVE_RELOAD_PICTURE=FILE keeps it.
+  const engine::Image picture = static_cast<engine::SdlPlatform&>(app->GetPlatform()).Capture();
+  if (const char* out = std::getenv("INGOT_LIVE_RELOAD_PICTURE")) picture.WritePng(out);
+  ASSERT_GT(picture.width, 0);
+  const engine::Color band = picture.At(picture.width / 2, 4);
+  EXPECT_GT(band.r, 0.3f);
+  EXPECT_LT(band.g, 0.15f);
+  EXPECT_LT(band.b, 0.15f);
 
   json moved = original;
   for (json& child : moved["children"])

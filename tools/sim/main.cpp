@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,8 +27,8 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/render/render_assets.h"
-#include "engine/ui/ui_assets.h"
 #include "engine/serialize/field_override.h"
+#include "engine/ui/ui_assets.h"
 #include "game/app/level_type.h"
 #include "game/startup/game_types.h"
 #include "game/startup/start_scene.h"
@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   cli.AddOption("seed", "S", "the run's seed; each match gets its own from it (default 1)");
   cli.AddOption("level", "LevelK", "the first level; the others follow in order (default Level1)");
   cli.AddFlag("same-level", "every match on the first level, for balancing one level");
+  cli.AddFlag("list-levels", "print the game's levels, one a line, in order, and exit (scripts/balance asks)");
   cli.AddOption("jobs", "J", "matches played at once, in separate processes (default 1)");
   cli.AddOption("report", "FILE.json", "writes every match to this file");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
   }
   if (cli.Has("help")) {
     std::printf("%s", cli.Help().c_str());
+    return 0;
+  }
+  if (cli.Has("list-levels")) {
+    for (game::LevelType level : AllLevels()) std::printf("%s\n", engine::EnumName(level).c_str());
     return 0;
   }
   const long long matches = cli.IntValue("matches").value_or(60);

@@ -21,7 +21,6 @@ using Kind = engine::ContentChange::Kind;
 class LiveReloadCasesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    copy.CopyFrom(test::BuildContent());
     env = std::make_unique<test::GameTestEnv>(copy.Root());
     app = std::make_unique<engine::Application>(std::make_unique<test::ScriptedPlatform>());
     ASSERT_NE(StartScene::Load(app->GetScene(), env->content), nullptr);
@@ -34,7 +33,7 @@ class LiveReloadCasesTest : public ::testing::Test {
     ASSERT_TRUE(LevelsManager::Instance()->CurrentLevel());
   }
 
-  test::TempContent copy;
+  test::TempContent copy{test::BuildContent()};
   std::unique_ptr<test::GameTestEnv> env;
   std::unique_ptr<engine::Application> app;
   LiveReload* live = nullptr;

@@ -1,5 +1,6 @@
-// The game off-screen on a copy of the build's content, edited on disk while it runs: each change
-// reaches the running game, and a broken one is shown and survived.
+// The game off-screen on a copy of the build's content, as a development build runs it (watching
+// the content), edited on disk while it runs: each change reaches the running game, and a broken
+// one is shown and survived.
 #include "game/devmenu/live_reload.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@
 #include "game/gameplay/palette.h"
 #include "game/platform/kx_splash_settings.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/start_screen.h"
 #include "tests/game/support/game_test_env.h"
@@ -39,23 +40,22 @@ using json = nlohmann::ordered_json;
 class LiveReloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    copy.CopyFrom(test::BuildContent());
     env = std::make_unique<test::GameTestEnv>(copy.Root());
     engine::PlatformOptions o;
     o.mode = engine::PlatformMode::Offscreen;
     std::string why;
     auto platform = engine::SdlPlatform::Create(o, &why);
     if (!platform) GTEST_SKIP() << "no off-screen GL ES 3 context: " << why;
-    app = std::make_unique<engine::Application>(std::move(platform));
-    KxSplashSettings::Instance()->splashInfos.clear();
-    ASSERT_NE(StartScene::Load(app->GetScene(), env->content), nullptr);
-    LiveReload::Options options;
-    options.watched = copy.Root();
-    options.checkLevel = [this](const std::string& file) {
-      return LevelCheckProcess::Run(INGOT_LEVELCHECK, copy.Root(), file);
-    };
-    live = LiveReload::Start(app->GetScene(), env->content, options);
-    ASSERT_TRUE(live->Content()->IsWatching());
+    // The game as a development build runs it, watching the content it reads.
+    GameSessionOptions options = env->RunOptions();
+    options.live.watch = true;
+    options.live.levelChecker = INGOT_LEVELCHECK;
+    options.beforeStart = [](GameSession&) { KxSplashSettings::Instance()->splashInfos.clear(); };
+    session = env->Start(std::move(platform), std::move(options));
+    ASSERT_TRUE(session->Failure().empty()) << session->Failure();
+    engine::GameObject* watching = session->App().GetScene().Find(LiveReload::ObjectName);
+    live = watching ? watching->GetComponent<LiveReload>() : nullptr;
+    ASSERT_TRUE(live && live->Content()->IsWatching());
     ASSERT_TRUE(Until([] { return StartScreenShown() != nullptr; }));
   }
 
@@ -64,7 +64,7 @@ class LiveReloadTest : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      app->RunFrame();
+      session->StepFrame();
     }
     return true;
   }
@@ -78,7 +78,7 @@ class LiveReloadTest : public ::testing::Test {
     return nullptr;
   }
 
-  std::string Overlay() { return engine::NoticeOverlay::Of(app->GetScene()).ShownText(); }
+  std::string Overlay() { return engine::NoticeOverlay::Of(session->App().GetScene()).ShownText(); }
   // A file as the overlay names it: from the watched folder's own name on.
   std::string Shown(const std::string& file) const { return (copy.Root().filename() / file).string(); }
 
@@ -90,9 +90,9 @@ class LiveReloadTest : public ::testing::Test {
     return t ? t->GetGameObject() : nullptr;
   }
 
-  test::TempContent copy;
+  test::TempContent copy{test::BuildContent()};
   std::unique_ptr<test::GameTestEnv> env;
-  std::unique_ptr<engine::Application> app;
+  std::unique_ptr<GameSession> session;
   LiveReload* live = nullptr;
 };
 
@@ -120,7 +120,7 @@ TEST_F(LiveReloadTest, EditsOnDiskReachTheRunningGameAndBrokenOnesAreShownUntilM
   Save(configFile, rules);
   ASSERT_TRUE(Until([&] { return Overlay().find("maxGoldInPileCount") != std::string::npos; }));
   EXPECT_NE(Overlay().find("at /maxGoldInPileCount: is below minGoldInPileCount"), std::string::npos) << Overlay();
-  for (int i = 0; i < 30; ++i) app->RunFrame();
+  for (int i = 0; i < 30; ++i) session->StepFrame();
   EXPECT_EQ(config->characterWalkingSpeed, walking + 1);
   EXPECT_LE(config->minGoldInPileCount, config->maxGoldInPileCount);
   copy.Save(configFile, good);
@@ -169,10 +169,10 @@ TEST_F(LiveReloadTest, EditsOnDiskReachTheRunningGameAndBrokenOnesAreShownUntilM
   ASSERT_TRUE(Until([&] { return Overlay().find("Pile1: mirror") != std::string::npos; })) << Overlay();
   EXPECT_NE(Overlay().find(Shown(levelFile) + ":"), std::string::npos) << Overlay();
   const engine::Ref<Level> played(level);
-  for (int i = 0; i < 30; ++i) app->RunFrame();
+  for (int i = 0; i < 30; ++i) session->StepFrame();
   EXPECT_TRUE(played) << "the match on show stays";
   // On screen: the dark red band over the top of the picture. INGOT_LIVE_RELOAD_PICTURE=FILE keeps it.
-  const engine::Image picture = static_cast<engine::SdlPlatform&>(app->GetPlatform()).Capture();
+  const engine::Image picture = static_cast<engine::SdlPlatform&>(session->App().GetPlatform()).Capture();
   if (const char* out = std::getenv("INGOT_LIVE_RELOAD_PICTURE")) picture.WritePng(out);
   ASSERT_GT(picture.width, 0);
   const engine::Color band = picture.At(picture.width / 2, 4);

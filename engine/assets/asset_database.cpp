@@ -442,9 +442,10 @@ bool AssetDatabase::ReloadOne(const std::string& key, bool nested, const Vet& ve
     return false;
   }
   if (!fresh) return false;
+  const Object& freshAsset = *fresh;
   Verdict verdict;
-  if (const TypeInfo* type = TypeRegistry::Instance().Find(std::type_index(typeid(*fresh))))
-    for (FieldProblem& broken : type->BrokenRules(*fresh))
+  if (const TypeInfo* type = TypeRegistry::Instance().Find(std::type_index(typeid(freshAsset))))
+    for (FieldProblem& broken : type->BrokenRules(freshAsset))
       verdict.problems.push_back({key, JsonLineOf(text, "/" + broken.field), "/" + broken.field, broken.message});
   if (verdict.problems.empty() && vet) verdict = vet(rel, live.get(), *fresh);
   if (!verdict.problems.empty()) {
@@ -458,8 +459,9 @@ bool AssetDatabase::ReloadOne(const std::string& key, bool nested, const Vet& ve
   }
   // Not loaded yet: checked, and the next load reads it.
   if (!live) return false;
+  const Object& liveAsset = *live;
   std::string why;
-  if (typeid(*live) != typeid(*fresh)) {
+  if (typeid(liveAsset) != typeid(freshAsset)) {
     why = "it now loads as another kind of asset";
   } else if (!loader->second.replace) {
     why = "files of this kind are read once";
@@ -471,7 +473,7 @@ bool AssetDatabase::ReloadOne(const std::string& key, bool nested, const Vet& ve
     return false;
   }
   // A template's new load now holds the old tree.
-  std::shared_ptr<Object> before = typeid(*fresh) == typeid(Template) ? fresh : nullptr;
+  std::shared_ptr<Object> before = typeid(freshAsset) == typeid(Template) ? fresh : nullptr;
   report.reloaded.push_back({rel, ResourcePathOf(rel), live, nested, std::move(before)});
   return true;
 }

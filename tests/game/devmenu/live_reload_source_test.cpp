@@ -37,7 +37,7 @@ class CountingOutput final : public engine::AudioOutput {
 };
 
 TEST(LiveReloadSourceTest, ASourceFolderReachesTheRunningGameThroughTheContentStep) {
-  const test::TempContent source(INGOT_SOURCE_CONTENT_DIR);
+  const test::TempContent source(INGOT_SOURCE_CONTENT_DIR, "content");
   const test::TempContent copy(test::BuildContent());
   test::GameTestEnv env(copy.Root());
   GameSessionOptions options = env.RunOptions();

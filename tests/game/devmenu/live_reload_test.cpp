@@ -90,7 +90,7 @@ class LiveReloadTest : public ::testing::Test {
     return t ? t->GetGameObject() : nullptr;
   }
 
-  test::TempContent copy{test::BuildContent()};
+  test::TempContent copy{test::BuildContent(), "content"};
   std::unique_ptr<test::GameTestEnv> env;
   std::unique_ptr<GameSession> session;
   LiveReload* live = nullptr;

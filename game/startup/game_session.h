@@ -69,7 +69,8 @@ struct GameSessionOptions {
   // Designer values for this run, over the content's ("GameConfig.matchDurationInSeconds=60",
   // `--set`): each checked against its field's range, then the configuration assets it changes
   // against their data rules. A refused one ends the run before it starts (ExitUsage), with the
-  // error as a file's would read. With a shared database, the caller sets them on it.
+  // error as a file's would read. They are set on the session's database before the start scene
+  // loads anything (a shared one keeps them: the simulator sets its own once for all its matches).
   std::vector<std::string> overrides;
 
   // Development builds: the content followed while the game runs (LiveReload), once the start scene

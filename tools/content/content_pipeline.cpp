@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <optional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "engine/assets/asset_database.h"

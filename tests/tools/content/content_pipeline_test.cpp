@@ -58,7 +58,8 @@ TEST(ContentPipelineTest, RejectsBadAndDuplicateGuids) {
 
 TEST(ContentPipelineTest, RendersSoundDescriptionsIntoStreamingAssets) {
   TempDir src, dst;
-  const std::string tone = R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "A4"}]})";
+  const std::string tone =
+      R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "A4"}]})";
   src.Write("Sounds/Tone.sound", tone);
   src.Write("Sounds/Steps.sound", R"({"length": 0.1, "transpositions": [0, 7], "instruments": {"i": {}},
                                       "tracks": [{"instrument": "i", "pattern": "A4"}]})");
@@ -76,7 +77,8 @@ TEST(ContentPipelineTest, RendersSoundDescriptionsIntoStreamingAssets) {
 
   // A bad description stops the build with its file and value; a removed one takes its WAV along.
   std::filesystem::remove(src.Path() / "Sounds/Steps.sound");
-  src.Write("Sounds/Tone.sound", R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "Z9"}]})");
+  src.Write("Sounds/Tone.sound",
+            R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "Z9"}]})");
   r = SyncContent(src.Path(), dst.Path());
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_NE(r.errors[0].find("content/Sounds/Tone.sound: at /tracks/0/pattern"), std::string::npos) << r.errors[0];
@@ -97,7 +99,8 @@ using Kind = ContentChange::Kind;
 // changed in it.
 TEST(ContentPipelineTest, ABatchOfChangesReachesTheCopyAsASyncWouldLeaveIt) {
   TempDir src, dst;
-  const std::string tone = R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "A4"}]})";
+  const std::string tone =
+      R"({"length": 0.1, "instruments": {"i": {}}, "tracks": [{"instrument": "i", "pattern": "A4"}]})";
   src.Write("Resources/GameConfig.asset", R"({"type": "GameConfig"})");
   src.Write("Sounds/Tone.sound", tone);
   ASSERT_TRUE(SyncContent(src.Path(), dst.Path()).errors.empty());
@@ -120,7 +123,8 @@ TEST(ContentPipelineTest, ABatchOfChangesReachesTheCopyAsASyncWouldLeaveIt) {
   EXPECT_EQ(engine::ReadFileText(dst.Path() / "Resources/GameConfig.asset"),
             engine::ReadFileText(src.Path() / "Resources/GameConfig.asset"));
   const auto map = nlohmann::json::parse(*engine::ReadFileText(dst.Path() / "StreamingAssets/guids"));
-  EXPECT_EQ(map[engine::DeriveGuid("content/Resources/Levels/Level7.prefab")], "content/Resources/Levels/Level7.prefab");
+  EXPECT_EQ(map[engine::DeriveGuid("content/Resources/Levels/Level7.prefab")],
+            "content/Resources/Levels/Level7.prefab");
   // A full sync now finds nothing to do.
   const ContentResult again = SyncContent(src.Path(), dst.Path());
   EXPECT_EQ(again.copied + again.rendered + again.removed, 0);

@@ -11,6 +11,9 @@ namespace game {
 // character, and a chosen level comes first. Read by the levels manager.
 struct MatchOptions {
   bool autoplay = false;
+  std::optional<LevelType> firstLevel;
+  // Play the cycle without waiting for the screens' buttons (tools that run matches unattended).
+  bool selfRunning = false;
   // The autopilot's skill: the name of its asset in "Autopilot" ("expert").
   std::string autopilotSkill = "standard";
   // The computer characters' grade by name ("hard"), whatever the player has played; empty: the
@@ -18,9 +21,6 @@ struct MatchOptions {
   // count when that is negative).
   std::string difficulty;
   int levelsPlayed = -1;
-  std::optional<LevelType> firstLevel;
-  // Play the cycle without waiting for the screens' buttons (tools that run matches unattended).
-  bool selfRunning = false;
 
   static MatchOptions& Current();
 };

@@ -131,7 +131,9 @@ const Character* Autopilot::Prey(const Player& player, const Level& level) const
     const float d = HorizontalDistanceSqr(p, pos);
     const bool rich = s.chaseRadius > 0 && c->CollectedGoldCount() >= s.chaseMinBars && d < s.chaseRadius * s.chaseRadius;
     const bool raider = s.guardRadius > 0 && std::abs(p.z - homeZ) < s.guardRadius;
-    if ((rich || raider) && d < preySqr) {
+    // Pressed against it before running, it takes nothing (a steal needs a new touch): it backs off.
+    const bool pressed = !player.IsRunnning() && d < 1.44f;
+    if ((rich || raider) && !pressed && d < preySqr) {
       preySqr = d;
       prey = c;
     }

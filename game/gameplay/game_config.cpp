@@ -40,6 +40,10 @@ void GameConfig::Describe(engine::TypeBuilder<GameConfig>& t) {
   t.Field("pilesDistanceDependentWeights", &GameConfig::pilesDistanceDependentWeights);
   t.Field("pushBaseAnnouncerTexts", &GameConfig::pushBaseAnnouncerTexts);
   t.Field("stealAnnouncerTexts", &GameConfig::stealAnnouncerTexts);
+  t.Field("guardBaseAnnouncerTexts", &GameConfig::guardBaseAnnouncerTexts);
+  t.Field("raidedAnnouncerTexts", &GameConfig::raidedAnnouncerTexts);
+  t.Field("raiderNearRadius", &GameConfig::raiderNearRadius).Range(0, 20, 0.1);
+  t.Field("raidWatchSeconds", &GameConfig::raidWatchSeconds).Range(0, 30, 0.5);
   t.Field("randomNicknamesCsvFilePath", &GameConfig::randomNicknamesCsvFilePath);
   t.Field("pickUpVfx", &GameConfig::pickUpVfx);
   t.Field("stealVfx", &GameConfig::stealVfx);

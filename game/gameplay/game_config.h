@@ -58,6 +58,13 @@ class GameConfig final : public ScriptableSingleton<GameConfig> {
   // Announcers
   std::vector<std::string> pushBaseAnnouncerTexts;
   std::vector<std::string> stealAnnouncerTexts;
+  // What the player's store met: a rival this near the drop point (raiderNearRadius, units) heads
+  // it with one of guardBaseAnnouncerTexts instead; bars of the player's taken off its base within
+  // raidWatchSeconds of a store are told with one of raidedAnnouncerTexts and "-{0}".
+  std::vector<std::string> guardBaseAnnouncerTexts;
+  std::vector<std::string> raidedAnnouncerTexts;
+  float raiderNearRadius = 0;
+  float raidWatchSeconds = 0;
   // Other
   std::string randomNicknamesCsvFilePath;
 
@@ -96,6 +103,10 @@ class GameConfig final : public ScriptableSingleton<GameConfig> {
   const std::vector<int>& PilesDistanceDependentWeights() const { return pilesDistanceDependentWeights; }
   const std::vector<std::string>& PushBaseAnnouncerTexts() const { return pushBaseAnnouncerTexts; }
   const std::vector<std::string>& StealAnnouncerTexts() const { return stealAnnouncerTexts; }
+  const std::vector<std::string>& GuardBaseAnnouncerTexts() const { return guardBaseAnnouncerTexts; }
+  const std::vector<std::string>& RaidedAnnouncerTexts() const { return raidedAnnouncerTexts; }
+  float RaiderNearRadius() const { return raiderNearRadius; }
+  float RaidWatchSeconds() const { return raidWatchSeconds; }
   const std::string& RandomNicknamesCsvFilePath() const { return randomNicknamesCsvFilePath; }
 
   // The data rules a match needs: a match that lasts, piles that can be weighted, bounds in order,

@@ -13,8 +13,11 @@
 #include "game/app/object_creator.h"
 #include "game/gameplay/flat_vector.h"
 #include "game/gameplay/game_config.h"
+#include "game/gameplay/gold_bar.h"
+#include "game/gameplay/level.h"
 #include "game/gameplay/running_bar.h"
 #include "game/gameplay/taptic_manager.h"
+#include "game/gameplay/team_base.h"
 #include "game/gameplay/touch_manager.h"
 #include "game/persistence/statistics/game_statistics.h"
 #include "game/persistence/statistics/statistics_manager.h"
@@ -146,10 +149,57 @@ void Player::AddStolenGold(int stolenGoldCount) {
 }
 
 void Player::StoreGoldOnBase() {
-  const std::string& text = RandomText(GameConfig::Instance()->PushBaseAnnouncerTexts());
+  const GameConfig& config = *GameConfig::Instance();
+  // Not "Safe!" with a rival at the drop point: it would take the heap at once.
+  const bool guard = !config.GuardBaseAnnouncerTexts().empty() && RivalNear(config.RaiderNearRadius());
+  const std::string& text = RandomText(guard ? config.GuardBaseAnnouncerTexts() : config.PushBaseAnnouncerTexts());
   CreateAnnouncer(text, fmt::format("+{0}", CollectedGoldCount()));
   TapticManager::PlayForGame(TapticType::AdditionalBallsAnnouncer);
   Character::StoreGoldOnBase();
+  if (config.RaidWatchSeconds() > 0 && GetScene()) {
+    watchUntil = GetScene()->GetTime().TimeSinceStart() + config.RaidWatchSeconds();
+    watchedBars = storedBars = OwnBarsAtHome();
+    raidedText.clear();
+  }
+}
+
+int Player::OwnBarsAtHome() const {
+  const TeamBase* base = teamBase.Get();
+  if (!base) return 0;
+  int n = 0;
+  for (const GoldBar* bar : base->Gold()) n += bar->Owner() == this ? 1 : 0;
+  return n;
+}
+
+bool Player::RivalNear(float radius) const {
+  const Level* level = GetComponentInParent<Level>();
+  if (!level || radius <= 0) return false;
+  const std::vector<Character*>& rivals =
+      teamBase.Get() == level->playerTeamBase.Get() ? level->EnemyTeamCharacters() : level->PlayerTeamCharacters();
+  const glm::vec3 at = GetTransform()->Position();
+  for (const Character* c : rivals)
+    if (!c->IsDisabled() && c->CollectedGoldCount() < MaxGold &&
+        HorizontalDistanceSqr(c->GetTransform()->Position(), at) < radius * radius)
+      return true;
+  return false;
+}
+
+void Player::Update() {
+  Character::Update();
+  if (watchUntil < 0 || !GetScene()) return;
+  if (GetScene()->GetTime().TimeSinceStart() > watchUntil) {
+    watchUntil = -1;
+    return;
+  }
+  // Bars it just stored taken off again: the announcer says so, over whatever it said, counting
+  // all it lost since the store.
+  const int now = OwnBarsAtHome();
+  if (now < watchedBars) {
+    if (raidedText.empty()) raidedText = RandomText(GameConfig::Instance()->RaidedAnnouncerTexts());
+    DestroyCurrentAnnouncer();
+    CreateAnnouncer(raidedText, fmt::format("-{0}", storedBars - now));
+  }
+  watchedBars = now;
 }
 
 void Player::FinishGame() {

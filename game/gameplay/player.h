@@ -29,6 +29,8 @@ class Player final : public Character {
   void OnUpdate(float deltaTime) override;
   void StoreGoldOnBase() override;
 
+  void Update() override;
+
   void StartGame();
   void SetAllowMove(bool isAllow) { allowMove = isAllow; }
   bool AllowMove() const { return allowMove; }
@@ -57,6 +59,13 @@ class Player final : public Character {
   bool subscribed = false;
   int mostCarried = 0;
   int steals = 0;
+  // After a store: until when its base is watched, and how many of its bars lie there.
+  double watchUntil = -1;
+  int watchedBars = 0;
+  int storedBars = 0;
+  std::string raidedText;
+  int OwnBarsAtHome() const;
+  bool RivalNear(float radius) const;
 };
 
 }  // namespace game

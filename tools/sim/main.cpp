@@ -90,7 +90,7 @@ void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLeve
   const fs::path data = fs::temp_directory_path() / ("ingot_sim_" + std::to_string(::getpid()));
   for (int i = job; i < matches; i += jobs) {
     game::MatchSetup setup = base;
-    setup.seed = MatchSeed(seed, i);
+    setup.seed = base.seed ? base.seed : MatchSeed(seed, i);
     setup.level = levels[static_cast<std::size_t>(firstLevel + (sameLevel ? 0 : i)) % levels.size()];
     const game::MatchRecord r = game::PlayMatch(setup, db, data);
     std::fprintf(out, "%d %.6f %s\n", i, r.cpuSeconds, game::ToJson(r).c_str());
@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
   cli.AddOption("levels-played", "N",
                 "without --difficulty: the grade the difficulty curve gives after N levels played (default 0: every "
                 "match is a new profile's first)");
+  cli.AddOption("match-seed", "S",
+                "play the one match of this seed (a report's \"seed\", to see again a match that broke a rule)");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
   cli.AddRepeatedOption("set", "Type.field=value",
                         "a designer value for this run, over the content's (repeatable): any field the type registry "
@@ -154,7 +156,11 @@ int main(int argc, char** argv) {
     for (game::LevelType level : AllLevels()) std::printf("%s\n", engine::EnumName(level).c_str());
     return 0;
   }
-  const long long matches = cli.IntValue("matches").value_or(60);
+  if (cli.Has("match-seed") && cli.Has("matches")) {
+    std::fprintf(stderr, "ingot_sim: --match-seed plays one match; it takes no --matches\n");
+    return 2;
+  }
+  const long long matches = cli.Has("match-seed") ? 1 : cli.IntValue("matches").value_or(60);
   const long long seed = cli.IntValue("seed").value_or(1);
   const long long jobs = cli.IntValue("jobs").value_or(1);
   if (!cli.Error().empty() || matches < 1 || jobs < 1 || jobs > 256) {
@@ -187,6 +193,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   base.levelsPlayed = static_cast<int>(cli.IntValue("levels-played").value_or(-1));
+  base.seed = 0;
+  if (const auto one = cli.Value("match-seed")) {
+    char* end = nullptr;
+    base.seed = std::strtoull(one->c_str(), &end, 10);
+    if (one->empty() || *end != '\0' || base.seed == 0) {
+      std::fprintf(stderr, "ingot_sim: --match-seed: \"%s\" is not a match's seed\n", one->c_str());
+      return 2;
+    }
+  }
   if (cli.Has("levels-played") && (base.levelsPlayed < 0 || !base.difficulty.empty())) {
     std::fprintf(stderr, "ingot_sim: --levels-played takes a count of 0 or more, and not with --difficulty\n");
     return 2;

@@ -184,10 +184,15 @@ void AiCharacter::PlanCollecting() {
   const bool waiting = atPile && !pile->Gold().empty() && now < rechooseAt;
   if (!TargetGoldBar() && !waiting && (!pile || atPile || pile->Gold().empty())) {
     const GoldPile* before = pile;
-    FindNewGoldHolder(!(atPile && !pile->Gold().empty()));
+    FindNewGoldHolder(!(atPile && !pile->Gold().empty() && Skill().rechooseSeconds > 0));
     rechooseAt = now + Skill().rechooseSeconds;
     pile = dynamic_cast<GoldPile*>(targetHolder);
-    if (pile && pile == before && Skill().rechooseSeconds > 0) waitPile = nullptr;
+    // The same pile again: another place around it, well away from the last.
+    if (pile && pile == before && Skill().rechooseSeconds > 0 && waitPile == pile) {
+      const float turn = engine::Random::Shared().Range(1.57f, 4.71f);
+      waitOffset = glm::vec3(waitOffset.x * std::cos(turn) - waitOffset.z * std::sin(turn), 0,
+                             waitOffset.x * std::sin(turn) + waitOffset.z * std::cos(turn));
+    }
   }
   if (TargetGoldBar()) {
     CalculatePathToBar();

@@ -3,6 +3,7 @@
 #include "engine/serialize/type_builder.h"
 #include "game/ui/canvas_helper.h"
 #include "game/ui/complete_screen.h"
+#include "game/ui/difficulty_badge.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/gui_autoplay.h"
 #include "game/ui/gui_base_popup.h"
@@ -49,6 +50,7 @@ void RegisterUiTypes() {
   TypeOf<TestPopup>();
   // The screens.
   TypeOf<StartScreen>();
+  TypeOf<DifficultyBadge>();
   TypeOf<GameScreen>();
   TypeOf<LevelInfoRoot>();
   TypeOf<TeamProgressBar>();

@@ -105,7 +105,7 @@ void MatchAudit::Check(const Level& level, double seconds) {
     }
     const auto idle = static_cast<float>(seconds - w.since);
     longestIdle = std::max(longestIdle, idle);
-    if (idle > maxIdleSeconds)
+    if (idle >= maxIdleSeconds)
       Report("character stands still",
              fmt::format("{} stood for {:.1f} s by {:.2f} s: {}", ai->Nickname(), idle, seconds, ai->DescribePlan()));
   }

@@ -16,8 +16,8 @@ class Level;
 // match runs. Tests and the simulator call Check after every physics step.
 class MatchAudit {
  public:
-  // A computer character that neither moved this far nor changed what it carries for longer than
-  // maxIdleSeconds has stopped playing.
+  // A computer character that neither moved this far nor changed what it carries for maxIdleSeconds
+  // or more has stopped playing.
   float maxIdleSeconds = 4.0f;
   float idleDistance = 0.5f;
 

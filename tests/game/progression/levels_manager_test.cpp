@@ -9,10 +9,15 @@
 
 #include "engine/core/log.h"
 #include "game/app/content_storage.h"
+#include "game/gameplay/ai/ai_character.h"
+#include "game/gameplay/ai/difficulty.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/custom_player_prefs.h"
+#include "game/persistence/statistics/game_statistics.h"
+#include "game/persistence/statistics/statistics_manager.h"
+#include "game/progression/match_options.h"
 #include "game/startup/game_session.h"
 #include "tests/game/support/game_test_env.h"
 
@@ -156,6 +161,36 @@ TEST_F(LevelsManagerTest, NoNameComesTwiceInOneMatch) {
       }
     Next();
   }
+}
+
+// The opponents play at the grade the difficulty curve gives after the levels the player has played
+// (or the one a tool names), the player's teammates at theirs.
+TEST_F(LevelsManagerTest, TheOpponentsPlayAtTheGradeOfThePlayersExperience) {
+  Boot();
+  const Difficulty& difficulty = *Difficulty::Instance();
+  GameStatistics* stats = StatisticsManager::Instance()->GameStats();
+  auto grades = [&](bool ally) {
+    std::vector<std::string> words;
+    const Level* level = manager->CurrentLevel();
+    for (const Character* c : level->AiCharacters()) {
+      const auto* ai = dynamic_cast<const AiCharacter*>(c);
+      if (ai && (ai->GetTeamBase() == level->playerTeamBase.Get()) == ally) words.push_back(ai->Skill().word);
+    }
+    return words;
+  };
+  for (const int played : {0, 3, 6, 30}) {
+    stats->SetCurrentLevel(played);
+    const std::shared_ptr<AiSkill> expected = difficulty.GradeFor(played);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(manager->MatchDifficulty(), expected) << played;
+    EXPECT_EQ(manager->CurrentDifficulty().word, expected->word);
+    manager->PlayLevel();
+    for (const std::string& word : grades(false)) EXPECT_EQ(word, expected->word) << played << " levels played";
+    for (const std::string& word : grades(true)) EXPECT_EQ(word, difficulty.teammates->word) << "teammates";
+    Next();
+  }
+  MatchOptions::Current().difficulty = "hard";
+  EXPECT_EQ(manager->MatchDifficulty(), difficulty.GradeNamed("hard")) << "named by a tool";
 }
 
 }  // namespace

@@ -71,6 +71,30 @@ TEST(WholeMatchTest, AComputerCharacterJostledAtAPilesEdgeGetsFree) {
   EXPECT_LT(r.longestIdle, 4.0f);
 }
 
+// Whole matches of a balance run in which a computer character stood still for 4 s or more, played
+// again at the standard difficulty: everyone keeps playing.
+TEST(WholeMatchTest, MatchesWhereAComputerCharacterOnceStoodStillKeepEveryonePlaying) {
+  test::GameTestEnv env;
+  const struct {
+    LevelType level;
+    std::uint64_t seed;
+  } cases[] = {{LevelType::Level3, 10833144587599639318ull},
+               {LevelType::Level4, 17493543810667717580ull},
+               {LevelType::Level4, 6220439694916921286ull}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    MatchSetup setup;
+    setup.seed = c.seed;
+    setup.level = c.level;
+    setup.difficulty = "standard";
+    const MatchRecord r = PlayMatch(setup, env.content, env.dir.Path());
+    EXPECT_EQ(r.level, engine::EnumName(c.level));
+    EXPECT_NE(r.result, "unfinished");
+    EXPECT_TRUE(r.violations.empty()) << r.violations.front();
+    EXPECT_LT(r.longestIdle, 4.0f);
+  }
+}
+
 TEST(WholeMatchTest, TheSameSeedPlaysTheSameMatch) {
   test::GameTestEnv env;
   const std::string first = ToJson(PlayMatch(Short(5, LevelType::Level3), env.content, env.dir.Path()));

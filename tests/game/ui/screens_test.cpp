@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/app/application_events.h"
+#include "game/gameplay/ai/difficulty.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/statistics/statistics_manager.h"
@@ -16,6 +17,7 @@
 #include "game/progression/match_options.h"
 #include "game/startup/start_scene.h"
 #include "game/ui/complete_screen.h"
+#include "game/ui/difficulty_badge.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/gui_autoplay.h"
 #include "game/ui/gui_manager.h"
@@ -116,6 +118,33 @@ TEST_F(ScreensTest, TheStartScreenShowsAndKeepsTheNickname) {
   field->DeactivateInputField();
   EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Captain Nugget o");
   EXPECT_EQ(field->GetText(), "Captain Nugget o") << "the field shows what was kept";
+}
+
+// The start screen tells how hard the coming match is: the grade the difficulty curve gives for the
+// levels played, in its word and its pips, lit up to the grade's and shown up to the hardest's.
+TEST_F(ScreensTest, TheStartScreenShowsTheDifficultyOfTheComingMatch) {
+  const Difficulty& difficulty = *Difficulty::Instance();
+  for (const int played : {0, 4, 40}) {
+    StatisticsManager::Instance()->GameStats()->SetCurrentLevel(played);
+    Screens()->Show(GuiScreenType::Start, true);
+    Frames(2);
+    StartScreen* start = Top<StartScreen>();
+    ASSERT_NE(start, nullptr);
+    auto* badge = start->GetComponentInChildren<DifficultyBadge>();
+    ASSERT_NE(badge, nullptr) << "the start screen has a difficulty badge";
+    const std::shared_ptr<AiSkill> grade = difficulty.GradeFor(played);
+    ASSERT_TRUE(grade);
+    EXPECT_EQ(badge->word->GetText(), grade->word) << played << " levels played";
+    int shown = 0, lit = 0;
+    for (const auto& pip : badge->pips) {
+      if (!pip->GetGameObject()->ActiveSelf()) continue;
+      ++shown;
+      lit += pip->GetColor().r == badge->litColor.r && pip->GetColor().b == badge->litColor.b ? 1 : 0;
+    }
+    EXPECT_EQ(shown, difficulty.MostPips());
+    EXPECT_EQ(lit, grade->pips) << played << " levels played";
+  }
+  EXPECT_LT(difficulty.GradeFor(0)->pips, difficulty.GradeFor(40)->pips) << "the game gets harder";
 }
 
 // The keyboard in the name field, through the application's own frame: Escape leaves the field

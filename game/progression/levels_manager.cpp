@@ -159,6 +159,8 @@ bool LevelsManager::IsSelfRunning() const {
 }
 
 LevelType LevelsManager::CurrentLevelType() const {
+  // Once its match has ended the record already names the next level; this one is still in play.
+  if (currentLevel) return currentLevelType;
   if (data.levels.empty()) return LevelType::Level1;
   return data.levels[static_cast<std::size_t>(
       std::clamp(data.currentLevelIndex, 0, static_cast<int>(data.levels.size()) - 1))];
@@ -200,7 +202,8 @@ void LevelsManager::CreateLevel() {
     }
   }
   currentPalette = SelectPalette();
-  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CurrentLevelType());
+  currentLevelType = CurrentLevelType();
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(currentLevelType);
   currentLevel.Reset(ObjectCreator::CreateObject<Level>(tmpl.get(), GetGameObject(), false, true));
   Level* level = currentLevel.Get();
   if (!level) {
@@ -275,6 +278,10 @@ void LevelsManager::OnLevelFinish() {
       player > enemy ? GuiScreenType::Victory : (player < enemy ? GuiScreenType::Defeat : GuiScreenType::Complete);
   lastResult = result;
   ReportToGameServices(*level, result == GuiScreenType::Victory);
+  // What the match earned reaches the disk now: a crash or a quit on the result screen must not
+  // lose it, nor play the finished level again at the next launch.
+  AdvanceRecord();
+  CustomPlayerPrefs::Save();
   engine::Log::Info(fmt::format("{} ({}): {} {} : {}; your team: {}; their team: {}",
                                 engine::EnumName(CurrentLevelType()), engine::EnumName(currentPaletteType),
                                 result == GuiScreenType::Victory  ? "victory"
@@ -329,6 +336,13 @@ void LevelsManager::DestroyCurrentLevel() {
     engine::Scene::DestroyObject(level->GetGameObject());
   }
   currentLevel.Reset();
+  AdvanceRecord();  // nothing when its finished match has moved the record on already
+  recordAdvanced = false;
+}
+
+void LevelsManager::AdvanceRecord() {
+  if (recordAdvanced) return;
+  recordAdvanced = true;
   data.currentLevelIndex += 1;
   if (data.currentLevelIndex >= static_cast<int>(data.levels.size())) {
     const LevelType last = data.levels.empty() ? LevelType::Level1 : data.levels.back();

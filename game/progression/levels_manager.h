@@ -52,6 +52,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void CreateLevel();
   void PlayLevel() override;
   void Restart() override;
+  // Removes the level and moves the record on to the next one (unless its finished match did).
   void DestroyCurrentLevel();
 
   Level* CurrentLevel() const override { return currentLevel.Get(); }
@@ -81,6 +82,8 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   bool IsPlayableRecord(const Data& record) const;
   void LoadNicknames();
   void Shuffle(std::vector<LevelType>& list);
+  // The record to the next level, a new cycle after the last, stored (save flag off); once a level.
+  void AdvanceRecord();
   void ShowScreen(GuiScreenType type);
   void StartCameraMove();
   void AttachAutopilot();
@@ -88,6 +91,8 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   engine::Ref<Level> currentLevel;
   std::shared_ptr<Palette> currentPalette;
   PaletteType currentPaletteType = PaletteType::Type_0;
+  LevelType currentLevelType = LevelType::Level1;  // of the level in play
+  bool recordAdvanced = false;                     // the record names the level after the one in play
   Data data;
   std::vector<std::string> randomNicknames;
   std::vector<std::string> givenNicknames;  // this match's names so far

@@ -16,6 +16,7 @@
 #include "game/persistence/custom_player_prefs.h"
 #include "game/progression/match_options.h"
 #include "game/startup/start_scene.h"
+#include "game/util/class_state.h"
 #include "tests/game/support/game_test_env.h"
 
 namespace game {
@@ -88,6 +89,35 @@ TEST_F(LevelsManagerTest, ARecordThatCannotBePlayedStartsAfresh) {
     EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}") << stored;
     EXPECT_TRUE(manager->CurrentLevel()) << stored;
   }
+}
+
+TEST_F(LevelsManagerTest, AMatchsResultIsOnDiskAtOnceAndQuittingAtTheResultGoesOnToTheNextLevel) {
+  GameConfig::Instance()->matchStartTimerDuration = 0.1f;
+  GameConfig::Instance()->matchDurationInSeconds = 0.5f;
+  Boot();
+  manager->PlayLevel();
+  for (int i = 0; i < 600 && manager->LastResult() == GuiScreenType::None; ++i) app->RunFrame();
+  ASSERT_NE(manager->LastResult(), GuiScreenType::None);
+  // A kill now: the next launch reads what is on disk.
+  const auto disk = env.OnDisk();
+  EXPECT_EQ(disk->GetString(kKey), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":1}");
+  EXPECT_EQ(disk->GetInt("current_level"), 1) << "the finished matches";
+  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level1) << "the finished level stays under its result";
+
+  // Quitting from the result screen, then launching again.
+  app->DeliverQuit();
+  app.reset();
+  ClassState::ResetAll();
+  RegisterGameTypes();
+  env.prefs.Load();
+  Boot();
+  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level2) << "the finished level is not played again";
+  // Leaving a result goes on by one level, not two.
+  manager->PlayLevel();
+  for (int i = 0; i < 600 && manager->LastResult() == GuiScreenType::None; ++i) app->RunFrame();
+  Next();
+  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level3);
+  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":2}");
 }
 
 TEST_F(LevelsManagerTest, ACycleOfOneLevelTwiceEndsAndAMissingPaletteFallsToAnother) {

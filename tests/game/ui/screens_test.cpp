@@ -224,7 +224,12 @@ TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
     ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
     auto* levels = LevelsManager::Instance();
     const int firstIndex = levels->GetData().currentLevelIndex;
-    for (int i = 0; i < 60 * 90 && levels->GetData().currentLevelIndex < firstIndex + 2; ++i) app.RunFrame();
+    // Two levels played and left: the record moves on at each result, and then the next level is made.
+    const auto leftTwo = [&] {
+      return levels->GetData().currentLevelIndex >= firstIndex + 2 && levels->CurrentLevel() &&
+             !levels->CurrentLevel()->IsFinished();
+    };
+    for (int i = 0; i < 60 * 90 && !leftTwo(); ++i) app.RunFrame();
     EXPECT_EQ(levels->GetData().currentLevelIndex, firstIndex + 2) << "two levels played and left";
     auto* autoplay = GuiManager::Instance()->GetComponent<GuiAutoplay>();
     ASSERT_NE(autoplay, nullptr);

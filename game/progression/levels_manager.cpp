@@ -95,22 +95,25 @@ void LevelsManager::OnDestroy() {
   AlwaysExistingManager<LevelsManager>::OnDestroy();
 }
 
-bool LevelsManager::IsPlayableRecord(const Data& record) const {
+bool LevelsManager::IsReadableRecord(const Data& record) {
   if (record.levels.empty()) return false;
   if (record.currentLevelIndex < 0 || record.currentLevelIndex >= static_cast<int>(record.levels.size())) return false;
-  return std::all_of(record.levels.begin(), record.levels.end(),
-                     [this](LevelType t) { return std::find(levels.begin(), levels.end(), t) != levels.end(); });
+  const auto named = [](LevelType t) {
+    const auto entries = engine::EnumEntries<LevelType>();
+    return std::any_of(entries.begin(), entries.end(), [t](const auto& e) { return e.value == t; });
+  };
+  return std::all_of(record.levels.begin(), record.levels.end(), named);
 }
 
 void LevelsManager::LoadData() {
+  // A level whose template is missing or broken keeps its place: CreateLevel passes over it.
   std::optional<Data> stored = CustomPlayerPrefs::GetObjectValue<Data>(LevelsManagerDataKey);
-  if (stored && IsPlayableRecord(*stored)) {
+  if (stored && IsReadableRecord(*stored)) {
     data = std::move(*stored);
     return;
   }
   if (stored)
-    CustomDebug::LogWarning("LevelsManager: the stored level order names levels that cannot be played; starting afresh",
-                            this);
+    CustomDebug::LogWarning("LevelsManager: the stored level order is not one of levels; starting afresh", this);
   data = Data{levels, 0};
   CustomPlayerPrefs::SetObjectValue(LevelsManagerDataKey, &data, false);
 }
@@ -186,7 +189,7 @@ std::shared_ptr<Palette> LevelsManager::SelectPalette() {
 }
 
 void LevelsManager::CreateLevel() {
-  if (!configPlayable || data.levels.empty()) {
+  if (!configPlayable || levels.empty()) {
     engine::Log::Error("LevelsManager: no match can start on this content (see the errors above)");
     return;
   }
@@ -202,20 +205,47 @@ void LevelsManager::CreateLevel() {
     }
   }
   currentPalette = SelectPalette();
-  currentLevelType = CurrentLevelType();
-  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(currentLevelType);
-  currentLevel.Reset(ObjectCreator::CreateObject<Level>(tmpl.get(), GetGameObject(), false, true));
-  Level* level = currentLevel.Get();
-  if (!level) {
-    engine::Log::Error("LevelsManager: the template of " + engine::EnumName(CurrentLevelType()) + " has no Level");
-    return;
+  // A level that cannot be played is passed over, by name, and the order goes on; enough tries for
+  // the rest of this cycle and a whole new one.
+  const std::size_t tries = data.levels.size() + levels.size() + 1;
+  for (std::size_t i = 0; i < tries; ++i) {
+    currentLevelType = CurrentLevelType();
+    std::string why;
+    if (Level* level = MakeLevel(currentLevelType, why)) {
+      currentLevel.Reset(level);
+      if (CameraController* c = camera.Get()) c->SetDefault();
+      if (IsSelfRunning())
+        Scheduler::Instance()->CallMethodWithDelay(this, Scheduler::Callback(this, &LevelsManager::PlayLevel),
+                                                   selfRunStartDelay, false);
+      return;
+    }
+    engine::Log::Error("LevelsManager: " + engine::EnumName(currentLevelType) + " cannot be played (" + why +
+                       "); going on with the next level");
+    AdvanceRecord();
+    recordAdvanced = false;
   }
-  level->Initialize(currentPalette.get());
-  level->CreatePlayer(currentPalette.get());
-  if (CameraController* c = camera.Get()) c->SetDefault();
-  if (IsSelfRunning())
-    Scheduler::Instance()->CallMethodWithDelay(this, Scheduler::Callback(this, &LevelsManager::PlayLevel),
-                                               selfRunStartDelay, false);
+  engine::Log::Error("LevelsManager: no level of the order can be played (see the errors above)");
+}
+
+Level* LevelsManager::MakeLevel(LevelType type, std::string& why) {
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(type);
+  if (!tmpl) {
+    why = "its template is missing or cannot be read";
+    return nullptr;
+  }
+  engine::GameObject* made = ObjectCreator::CreateObject(tmpl.get(), GetGameObject(), false, true);
+  Level* level = made ? made->GetComponent<Level>() : nullptr;
+  if (level) {
+    level->Initialize(currentPalette.get());
+    level->CreatePlayer(currentPalette.get());
+    if (level->GetPlayer()) return level;
+    why = "it has no place for the player";
+    level->ReleaseGold();
+  } else {
+    why = "its template has no Level";
+  }
+  if (made) engine::Scene::DestroyObject(made);
+  return nullptr;
 }
 
 void LevelsManager::ShowScreen(GuiScreenType type) {

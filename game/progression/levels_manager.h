@@ -79,7 +79,9 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void ReportToGameServices(const Level& level, bool victory);
   std::shared_ptr<Palette> SelectPalette();
   void LoadData();
-  bool IsPlayableRecord(const Data& record) const;
+  static bool IsReadableRecord(const Data& record);
+  // The level of `type`, initialised with its player; none, and `why` set, when it cannot be played.
+  Level* MakeLevel(LevelType type, std::string& why);
   void LoadNicknames();
   void Shuffle(std::vector<LevelType>& list);
   // The record to the next level, a new cycle after the last, stored (save flag off); once a level.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/startup/start_scene.h"
 #include "game/util/class_state.h"
 #include "tests/game/support/game_test_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -137,6 +139,53 @@ TEST_F(LevelsManagerTest, ACycleOfOneLevelTwiceEndsAndAMissingPaletteFallsToAnot
   Next();
   ASSERT_TRUE(manager->CurrentPalette()) << "plain colours";
   EXPECT_TRUE(manager->CurrentLevel());
+}
+
+// Bad content never costs the player's place: the level that cannot be played is passed over, by
+// name, and the stored order stays.
+TEST(LevelsManagerContentTest, ALevelThatCannotBePlayedIsSkippedAndTheStoredRecordKept) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* prefab;  // the new text of Level5's template; null removes it
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "Level5"},
+      {"not JSON", "{ broken", "Level5"},
+      {"no Level on it", R"({"name": "Level5"})", "Level5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::test::TempDir copy;
+    fs::copy(test::BuildContent(), copy.Path(), fs::copy_options::recursive);
+    const fs::path prefab = copy.Path() / "Resources/Levels/Level5.prefab";
+    if (c.prefab) {
+      copy.Write("Resources/Levels/Level5.prefab", c.prefab);
+    } else {
+      fs::remove(prefab);
+    }
+    test::GameTestEnv env(copy.Path());
+    CustomPlayerPrefs::SetString(kKey, "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":4}", true);
+    engine::ScopedLogCapture log;
+    MatchOptions::Current().selfRunning = false;
+    {
+      engine::Application app(std::make_unique<test::ScriptedPlatform>());
+      engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
+      ASSERT_TRUE(StartScene::Load(app.GetScene(), env.content));
+      LevelsManager* manager = LevelsManager::Instance();
+      ASSERT_TRUE(manager->CurrentLevel()) << "the game goes on";
+      EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level6) << "the next level of the stored order";
+      EXPECT_EQ(manager->GetData().levels,
+                (std::vector<LevelType>{LevelType::Level1, LevelType::Level2, LevelType::Level3, LevelType::Level4,
+                                        LevelType::Level5, LevelType::Level6}))
+          << "the stored order is kept";
+      EXPECT_EQ(log.Count("Level5 cannot be played"), 1) << "the message names the level";
+      app.DeliverQuit();
+    }
+    EXPECT_NE(env.OnDisk()->GetString(kKey), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}")
+        << "no fresh start on disk";
+  }
 }
 
 TEST_F(LevelsManagerTest, NoMatchStartsOnAConfigurationThatBreaksItsRules) {

@@ -223,6 +223,8 @@ void Character::StoreGoldOnBase() {
 }
 
 void Character::OnTriggerEnter(engine::Collider& other) {
+  // Time up is final: what lies where stays there, whoever still moves.
+  if (isGameFinished) return;
   engine::Rigidbody* otherBody = other.AttachedRigidbody();
   GoldBar* bar = otherBody ? otherBody->GetComponent<GoldBar>() : nullptr;
   // A bar another character picked up earlier in this step is nobody's any more.
@@ -272,6 +274,7 @@ void Character::RecoverFromPush() {
 }
 
 void Character::FinishGame() {
+  isGameFinished = true;
   StopMovement();
   if (engine::Animator* a = animator.Get()) a->SetFloat(SpeedKey, 0);
   DestroyNickname();

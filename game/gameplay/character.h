@@ -82,6 +82,8 @@ class Character : public engine::Component {
   bool IsRunnning() const;
   int CollectedGoldCount() const { return collectedGoldCount; }
   bool IsDisabled() const { return isDisabled; }
+  // Told that the match is over: it picks up and stores nothing any more.
+  bool IsGameFinished() const { return isGameFinished; }
   bool IsCollidingWithBorder() const { return borderContacts > 0; }
   float Speed() const { return speed; }
   float RunningChargeTimer() const { return runningChargeTimer; }
@@ -128,6 +130,7 @@ class Character : public engine::Component {
   MovementState currentMovementState = MovementState::Idle;
   int collectedGoldCount = 0;
   bool isDisabled = false;
+  bool isGameFinished = false;
 
  private:
   engine::Routine Movement();

@@ -188,6 +188,7 @@ void Character::FixedUpdate() {
   const glm::vec3 p = rb->Position();
   if (p.y != 0) rb->SetPosition(glm::vec3(p.x, 0, p.z));
   if (!isDisabled) rb->SetVelocity(glm::vec3(0.0f));
+  StoreIfHome();
 }
 
 // [SECTION] gold
@@ -220,6 +221,17 @@ void Character::StoreGoldOnBase() {
   if (TeamBase* base = teamBase.Get()) base->AddGold(stored, this);
   RemoveAllGold();
   if (stored > 0) OnGoldStored.Raise(this, stored);
+}
+
+bool Character::IsInsideOwnBase() const {
+  const TeamBase* base = teamBase.Get();
+  return base && base->ContainsXZ(GetTransform()->Position());
+}
+
+bool Character::StoreIfHome() {
+  if (collectedGoldCount == 0 || isDisabled || isGameFinished || !IsInsideOwnBase()) return false;
+  StoreGoldOnBase();
+  return true;
 }
 
 void Character::OnTriggerEnter(engine::Collider& other) {

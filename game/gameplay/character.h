@@ -120,6 +120,10 @@ class Character : public engine::Component {
   // The character's announcer, made under the overlay on first need.
   Announcer* MakeAnnouncer();
   void SetAnimatorSpeed(float value);
+  bool IsInsideOwnBase() const;
+  // Stores what it carries when it stands in its own base, up and playing: whoever gains gold there
+  // (a steal, a bar picked up, getting up from a push) stores it without walking out and in again.
+  bool StoreIfHome();
 
   engine::RoutineHandle movementRoutine;
   float runningChargeTimer = 0;

@@ -354,17 +354,6 @@ glm::vec3 AiCharacter::HomePoint() const {
 
 void AiCharacter::CalculatePathToBase() { CalculatePathTo(HomePoint()); }
 
-bool AiCharacter::IsInsideOwnBase() const {
-  const TeamBase* base = teamBase.Get();
-  return base && base->ContainsXZ(GetTransform()->Position());
-}
-
-bool AiCharacter::StoreIfHome() {
-  if (collectedGoldCount == 0 || isDisabled || !IsInsideOwnBase()) return false;
-  StoreGoldOnBase();
-  return true;
-}
-
 // [SECTION] gold
 
 void AiCharacter::CollectGold(GoldBar* bar) {

@@ -11,6 +11,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/gl/graphics_device.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
@@ -75,10 +76,11 @@ struct RunningMatch {
     game::MatchOptions::Current().firstLevel = game::LevelType::Level3;
     app = std::make_unique<engine::Application>(std::move(platform));
     // The native services as the game on a desktop has them.
-    engine::PluginHost::Options plugin;
-    plugin.settings.dataDirectory = content.dir.Path();
+    engine::KxDesktopSettings settings;
+    settings.dataDirectory = content.dir.Path();
     std::string why;
-    host = engine::PluginHost::Create(app.get(), plugin, &why);
+    host = engine::PluginHost::Create(std::make_unique<engine::KxDesktopPlugin>(app.get(), std::move(settings)),
+                                      engine::PluginHost::Options{}, &why);
     engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
     game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
     game::StartScene::Load(app->GetScene(), content.db);

@@ -19,6 +19,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform_sdl/create_platform.h"
@@ -216,11 +217,13 @@ int main(int argc, char** argv) {
 
   engine::PluginHost::Options plugin;
   plugin.kind = cli.Value("plugin-host").value_or("desktop");
-  plugin.settings.dataDirectory = dataDirectory;
-  plugin.settings.applicationVersion = app.Version();
-  if (std::string why; !plugin.settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why))
+  engine::KxDesktopSettings pluginSettings;
+  pluginSettings.dataDirectory = dataDirectory;
+  pluginSettings.applicationVersion = app.Version();
+  if (std::string why; !pluginSettings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why))
     engine::Log::Error("plugin settings: " + why);
-  auto pluginHost = engine::PluginHost::Create(&app, plugin, &error);
+  auto pluginHost = engine::PluginHost::Create(
+      std::make_unique<engine::KxDesktopPlugin>(&app, std::move(pluginSettings)), plugin, &error);
   if (!pluginHost) {
     std::fprintf(stderr, "ingot: %s\n", error.c_str());
     return 2;

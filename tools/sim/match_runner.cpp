@@ -12,6 +12,7 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/java_bridge.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
@@ -141,12 +142,13 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
     // The native services as the game on a desktop has them, unless the caller brought its own.
     std::unique_ptr<engine::PluginHost> pluginHost;
     if (!engine::JavaBridge::Current()) {
-      engine::PluginHost::Options plugin;
-      plugin.settings.dataDirectory = dataDir;
-      plugin.settings.applicationVersion = app.Version();
+      engine::KxDesktopSettings settings;
+      settings.dataDirectory = dataDir;
+      settings.applicationVersion = app.Version();
       std::string why;
-      plugin.settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why);
-      pluginHost = engine::PluginHost::Create(&app, plugin, &why);
+      settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why);
+      pluginHost = engine::PluginHost::Create(std::make_unique<engine::KxDesktopPlugin>(&app, std::move(settings)),
+                                              engine::PluginHost::Options{}, &why);
     }
     observer.scene = &app.GetScene();
     engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());

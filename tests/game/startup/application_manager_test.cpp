@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/transform.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/persistence/game_prefs.h"
 #include "game/persistence/statistics/statistics_manager.h"

@@ -35,11 +35,22 @@ namespace game {
 namespace {
 constexpr int kPaletteCount = 5;
 
-std::string Trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
+// A row as a name: control characters (tabs, carriage returns, any other) and spaces are blanks,
+// runs of blanks inside become one space, blanks around go.
+std::string NameOfRow(std::string_view row) {
+  std::string name;
+  bool blank = false;
+  for (const char c : row) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f || b == ' ') {
+      blank = !name.empty();
+      continue;
+    }
+    if (blank) name += ' ';
+    blank = false;
+    name += c;
+  }
+  return name;
 }
 
 std::string ScoresText(const ScoreList& scores) {
@@ -128,10 +139,10 @@ void LevelsManager::LoadNicknames() {
 }
 
 std::vector<std::string> LevelsManager::ParseNicknames(std::string_view text) {
-  // Rows are names as they read: no carriage returns, no blank rows.
+  // Rows are names as they read: no control characters, no blank rows.
   std::vector<std::string> names;
   for (const std::string& row : CSVReader::SplitCsvGridByRows(text)) {
-    std::string name = Trimmed(row);
+    std::string name = NameOfRow(row);
     if (!name.empty()) names.push_back(std::move(name));
   }
   return names;

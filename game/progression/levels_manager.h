@@ -64,7 +64,8 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   // A random row of the table; within one match a row already given (or the player's name) passes
   // to the next free row, so a scores table never shows a name twice.
   std::string RandomNickname();
-  // The names of a nickname table: one a row, without blanks around them, blank rows left out.
+  // The names of a nickname table: one a row, control characters as blanks, runs of blanks inside as
+  // one space, none around them, blank rows left out.
   static std::vector<std::string> ParseNicknames(std::string_view text);
   // Whether this manager starts matches and restarts levels by itself.
   bool IsSelfRunning() const;

@@ -199,6 +199,9 @@ TEST_F(LevelsManagerTest, NoMatchStartsOnAConfigurationThatBreaksItsRules) {
 TEST_F(LevelsManagerTest, NicknamesAreTheTablesRowsWithoutBlanks) {
   EXPECT_EQ(LevelsManager::ParseNicknames("Ann\r\nBob\n\n  Cy \n[@comment] not a name\n"),
             (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+  // Control characters are no part of a name: a row of them is blank, and inside a name they are a space.
+  EXPECT_EQ(LevelsManager::ParseNicknames("\v\nJo\rAnn\n\f \t\nMax\x1b\x7f  Power\nZo\xc3\xab\n"),
+            (std::vector<std::string>{"Jo Ann", "Max Power", "Zo\xc3\xab"}));
   Boot();
   const auto& names = manager->RandomNicknames();
   EXPECT_GE(names.size(), 100u);

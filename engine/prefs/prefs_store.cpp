@@ -42,7 +42,12 @@ json FloatJson(float f) {
 }
 
 std::optional<float> FloatFromJson(const json& v) {
-  if (v.is_number()) return static_cast<float>(v.get<double>());
+  // A number beyond a float would read as infinity (and write back as "inf"): not a float entry.
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+  }
   if (!v.is_string()) return std::nullopt;
   const std::string s = v.get<std::string>();
   if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
@@ -177,7 +182,7 @@ std::optional<PrefsStore::Value> ParseEntry(const json& e, std::string& why) {
     why = "\"int\" is not a 32-bit integer";
   } else if (kind == "float") {
     if (auto f = FloatFromJson(v)) return *f;
-    why = "\"float\" is not a number";
+    why = "\"float\" is not a number a float holds";
   } else if (kind == "string") {
     if (v.is_string()) return v.get<std::string>();
     why = "\"string\" is not text";

@@ -134,6 +134,8 @@ TEST(PrefsStoreTest, ABadEntryDropsOnlyItself) {
     "two kinds": {"int": 1, "string": "x"},
     "not an object": 7,
     "string number": {"string": 5},
+    "beyond a float": {"float": 1e39},
+    "bad bytes": {"bytes": "5g"},
     "name": {"string": "Goldie"},
     "volume": {"float": 0.5}}})");
   ScopedLogCapture log;
@@ -146,7 +148,7 @@ TEST(PrefsStoreTest, ABadEntryDropsOnlyItself) {
   EXPECT_EQ(store.GetInt("big", -1), -1) << "a dropped entry reads as its default";
   EXPECT_TRUE(fs::exists(file)) << "the file is read, not set aside";
   EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
-  EXPECT_EQ(log.Count(LogLevel::Warning), 8) << "one warning per dropped entry";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 10) << "one warning per dropped entry";
   EXPECT_EQ(log.Count(file.string() + ": at /values/two kinds: "), 1) << "the warning names the file and the entry";
 }
 

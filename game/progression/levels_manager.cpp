@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/text_asset.h"
@@ -230,12 +231,21 @@ void LevelsManager::CreateLevel() {
                                                    selfRunStartDelay, false);
       return;
     }
-    engine::Log::Error("LevelsManager: " + engine::EnumName(currentLevelType) + " cannot be played (" + why +
-                       "); going on with the next level");
+    engine::Log::Error("LevelsManager: " + engine::EnumName(currentLevelType) + " cannot be played (" +
+                       TemplateFile(currentLevelType) + why + "); going on with the next level");
     AdvanceRecord();
     recordAdvanced = false;
   }
   engine::Log::Error("LevelsManager: no level of the order can be played (see the errors above)");
+}
+
+std::string LevelsManager::TemplateFile(LevelType type) {
+  // Links name their files by project path ("content/Resources/..."), in this run's content folder.
+  AssetLinkWrapper* wrapper = ContentStorage::Instance()->LinkWrapperByType(type);
+  engine::AssetDatabase* db = engine::AssetDatabase::Current();
+  if (!wrapper || !wrapper->link.IsAssetExists() || !db) return {};
+  return (db->ContentRoot() / std::filesystem::path(wrapper->link.FullPath()).lexically_relative("content")).string() +
+         ": ";
 }
 
 Level* LevelsManager::MakeLevel(LevelType type, std::string& why) {

@@ -83,6 +83,8 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   static bool IsReadableRecord(const Data& record);
   // The level of `type`, initialised with its player; none, and `why` set, when it cannot be played.
   Level* MakeLevel(LevelType type, std::string& why);
+  // "<file>: " of the level's template, or nothing when the storage names none.
+  static std::string TemplateFile(LevelType type);
   void LoadNicknames();
   void Shuffle(std::vector<LevelType>& list);
   // The record to the next level, a new cycle after the last, stored (save flag off); once a level.

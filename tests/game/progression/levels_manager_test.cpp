@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/physics/physics_world.h"
 #include "game/app/content_storage.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/custom_player_prefs.h"
-#include "game/progression/match_options.h"
-#include "game/startup/start_scene.h"
-#include "game/util/class_state.h"
+#include "game/startup/game_session.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,43 +27,56 @@ class LevelsManagerTest : public ::testing::Test {
  protected:
   // The whole start-up, with the cycle waiting for a start button that never comes.
   void Boot() {
-    MatchOptions::Current().selfRunning = false;
-    app = std::make_unique<engine::Application>(std::make_unique<test::ScriptedPlatform>());
-    engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
-    ASSERT_TRUE(StartScene::Load(app->GetScene(), env.content));
-    manager = LevelsManager::Instance();
+    session.reset();
+    session = env.Start(std::make_unique<test::ScriptedPlatform>());
+    manager = LevelsManager::InstanceIfExist();
     ASSERT_TRUE(manager);
   }
   std::string Stored() { return CustomPlayerPrefs::GetString(kKey); }
   void Next() {
     manager->Restart();
-    app->RunFrame();
+    session->StepFrame();
+  }
+  // The level order as the content designs it, whatever the levels are.
+  static std::vector<LevelType> Designed() {
+    const auto tmpl = ContentStorage::Instance()->PrefabByType(AlwaysExistingManagerType::LevelsManager);
+    const auto* designed = tmpl ? tmpl->Root()->GetComponent<LevelsManager>() : nullptr;
+    return designed ? designed->levels : std::vector<LevelType>{};
+  }
+  // The stored record of a cycle in that order.
+  static std::string DesignedRecord(int index) {
+    std::string levels;
+    for (LevelType t : Designed()) levels += (levels.empty() ? "" : ",") + std::to_string(static_cast<int>(t));
+    return "{\"levels\":[" + levels + "],\"currentLevelIndex\":" + std::to_string(index) + "}";
   }
 
   test::GameTestEnv env;
-  std::unique_ptr<engine::Application> app;
+  std::unique_ptr<GameSession> session;
   LevelsManager* manager = nullptr;
 };
 
 TEST_F(LevelsManagerTest, TheFirstCyclePlaysTheDesignedOrderAndTheNextOneNeverRepeatsItsLastLevel) {
   Boot();
-  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}");
+  const std::vector<LevelType> designed = Designed();
+  ASSERT_GE(designed.size(), 3u);
+  EXPECT_EQ(Stored(), DesignedRecord(0));
   ASSERT_TRUE(manager->CurrentLevel());
-  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level1);
+  EXPECT_EQ(manager->CurrentLevelType(), designed[0]);
   Next();
   Next();
-  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":2}");
-  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level3);
-  for (int i = 0; i < 4; ++i) Next();
+  EXPECT_EQ(Stored(), DesignedRecord(2));
+  EXPECT_EQ(manager->CurrentLevelType(), designed[2]);
+  for (std::size_t i = 2; i < designed.size(); ++i) Next();
   const std::vector<LevelType> cycle = manager->GetData().levels;
   EXPECT_EQ(manager->GetData().currentLevelIndex, 0);
-  EXPECT_NE(cycle.front(), LevelType::Level6) << "the seventh level is not the sixth again";
-  std::vector<LevelType> sorted = cycle;
+  EXPECT_NE(cycle.front(), designed.back()) << "the next cycle does not begin with the level that ended this one";
+  std::vector<LevelType> sorted = cycle, expected = designed;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, manager->levels) << "a permutation of the designed order";
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted, expected) << "a permutation of the designed order";
   EXPECT_EQ(manager->CurrentLevelType(), cycle.front());
   // Exactly one level lives after each restart.
-  app->RunFrame();
+  session->StepFrame();
   int levels = 0;
   for (std::size_t i = 0; i < manager->GetGameObject()->ChildCount(); ++i)
     levels += manager->GetGameObject()->GetChild(i)->GetComponent<Level>() ? 1 : 0;
@@ -83,12 +93,10 @@ TEST_F(LevelsManagerTest, ARecordThatCannotBePlayedStartsAfresh) {
   for (const char* stored : {"{\"levels\":[],\"currentLevelIndex\":0}", "{\"levels\":[0,1],\"currentLevelIndex\":2}",
                              "{\"levels\":[0,1],\"currentLevelIndex\":-1}",
                              "{\"levels\":[0,17],\"currentLevelIndex\":0}", "{\"levels\":\"many\"}", "not json"}) {
-    app.reset();
-    ClassState::ResetAll();
-    RegisterGameTypes();
+    session.reset();
     CustomPlayerPrefs::SetString(kKey, stored, false);
     Boot();
-    EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}") << stored;
+    EXPECT_EQ(Stored(), DesignedRecord(0)) << stored;
     EXPECT_TRUE(manager->CurrentLevel()) << stored;
   }
 }
@@ -96,30 +104,32 @@ TEST_F(LevelsManagerTest, ARecordThatCannotBePlayedStartsAfresh) {
 TEST_F(LevelsManagerTest, AMatchsResultIsOnDiskAtOnceAndQuittingAtTheResultGoesOnToTheNextLevel) {
   GameConfig::Instance()->matchStartTimerDuration = 0.1f;
   GameConfig::Instance()->matchDurationInSeconds = 0.5f;
+  const std::vector<LevelType> designed = Designed();
+  ASSERT_GE(designed.size(), 3u);
+  const auto playToTheResult = [&] {
+    manager->PlayLevel();
+    for (int i = 0; i < 600 && manager->LastResult() == GuiScreenType::None; ++i) session->StepFrame();
+    ASSERT_NE(manager->LastResult(), GuiScreenType::None);
+  };
   Boot();
-  manager->PlayLevel();
-  for (int i = 0; i < 600 && manager->LastResult() == GuiScreenType::None; ++i) app->RunFrame();
-  ASSERT_NE(manager->LastResult(), GuiScreenType::None);
+  playToTheResult();
   // A kill now: the next launch reads what is on disk.
   const auto disk = env.OnDisk();
-  EXPECT_EQ(disk->GetString(kKey), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":1}");
+  EXPECT_EQ(disk->GetString(kKey), DesignedRecord(1));
   EXPECT_EQ(disk->GetInt("current_level"), 1) << "the finished matches";
-  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level1) << "the finished level stays under its result";
+  EXPECT_EQ(manager->CurrentLevelType(), designed[0]) << "the finished level stays under its result";
 
   // Quitting from the result screen, then launching again.
-  app->DeliverQuit();
-  app.reset();
-  ClassState::ResetAll();
-  RegisterGameTypes();
+  session->End();
+  session.reset();
   env.prefs.Load();
   Boot();
-  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level2) << "the finished level is not played again";
+  EXPECT_EQ(manager->CurrentLevelType(), designed[1]) << "the finished level is not played again";
   // Leaving a result goes on by one level, not two.
-  manager->PlayLevel();
-  for (int i = 0; i < 600 && manager->LastResult() == GuiScreenType::None; ++i) app->RunFrame();
+  playToTheResult();
   Next();
-  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level3);
-  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":2}");
+  EXPECT_EQ(manager->CurrentLevelType(), designed[2]);
+  EXPECT_EQ(Stored(), DesignedRecord(2));
 }
 
 TEST_F(LevelsManagerTest, ACycleOfOneLevelTwiceEndsAndAMissingPaletteFallsToAnother) {
@@ -168,20 +178,18 @@ TEST(LevelsManagerContentTest, ALevelThatCannotBePlayedIsSkippedAndTheStoredReco
     test::GameTestEnv env(copy.Path());
     CustomPlayerPrefs::SetString(kKey, "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":4}", true);
     engine::ScopedLogCapture log;
-    MatchOptions::Current().selfRunning = false;
     {
-      engine::Application app(std::make_unique<test::ScriptedPlatform>());
-      engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
-      ASSERT_TRUE(StartScene::Load(app.GetScene(), env.content));
-      LevelsManager* manager = LevelsManager::Instance();
-      ASSERT_TRUE(manager->CurrentLevel()) << "the game goes on";
+      auto session = env.Start(std::make_unique<test::ScriptedPlatform>());
+      LevelsManager* manager = LevelsManager::InstanceIfExist();
+      ASSERT_TRUE(manager && manager->CurrentLevel()) << "the game goes on";
+      EXPECT_EQ(session->Failure(), "");
       EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level6) << "the next level of the stored order";
       EXPECT_EQ(manager->GetData().levels,
                 (std::vector<LevelType>{LevelType::Level1, LevelType::Level2, LevelType::Level3, LevelType::Level4,
                                         LevelType::Level5, LevelType::Level6}))
           << "the stored order is kept";
       EXPECT_EQ(log.Count("Level5 cannot be played"), 1) << "the message names the level";
-      app.DeliverQuit();
+      session->End();
     }
     EXPECT_NE(env.OnDisk()->GetString(kKey), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}")
         << "no fresh start on disk";
@@ -194,6 +202,9 @@ TEST_F(LevelsManagerTest, NoMatchStartsOnAConfigurationThatBreaksItsRules) {
   Boot();
   EXPECT_FALSE(manager->CurrentLevel());
   EXPECT_EQ(log.Count("GameConfig.asset: at /maxGoldInPileCount"), 1);
+  EXPECT_EQ(session->ExitCode(), GameSession::ExitFailure) << "the run cannot do its job";
+  EXPECT_NE(session->Failure().find("GameConfig.asset: at /maxGoldInPileCount"), std::string::npos)
+      << session->Failure();
 }
 
 TEST_F(LevelsManagerTest, NicknamesAreTheTablesRowsWithoutBlanks) {
@@ -213,7 +224,7 @@ TEST_F(LevelsManagerTest, NoNameComesTwiceInOneMatch) {
   Boot();
   // Sixteen characters on the larger levels out of about 140 names: drawn freely, most cycles
   // would repeat one somewhere.
-  for (int level = 0; level < 6; ++level) {
+  for (std::size_t level = 0; level < Designed().size(); ++level) {
     manager->PlayLevel();
     std::vector<std::string> seen;
     Level* current = manager->CurrentLevel();

@@ -365,11 +365,11 @@ class Running {
     }
   }
   void Signal(int signal) const { ::kill(pid_, signal); }
-  // Its resident memory now, in kB; 0 once it has ended.
-  long ResidentKilobytes() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  // The bytes it has read so far; 0 once it has ended.
+  long long BytesRead() const {
+    std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+    for (std::string line; std::getline(io, line);)
+      if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
     return 0;
   }
   // The wait status once it has ended (at most `seconds`; then it is killed).
@@ -389,9 +389,9 @@ class Running {
 };
 
 bool WaitFor(const std::function<bool()>& condition, int seconds) {
-  for (int i = 0; i < seconds * 100; ++i) {
+  for (int i = 0; i < seconds * 1000; ++i) {
     if (condition()) return true;
-    ::usleep(10000);
+    ::usleep(1000);
   }
   return false;
 }
@@ -425,11 +425,12 @@ TEST(IngotExecutableTest, EverySignalThatEndsTheGameSavesItEvenDuringStartUp) {
   nlohmann::json replay = nlohmann::json::parse(*engine::ReadFileText(fs::path(INGOT_REPLAYS_DIR) / "level1.replay"));
   auto& events = replay["input"]["events"];
   const nlohmann::json last = events.back();
-  for (int i = 0; i < 100000; ++i) events.push_back(last);
+  for (int i = 0; i < 200000; ++i) events.push_back(last);
   const fs::path file = dir.Write("long.replay", replay.dump());
   Running game({"--headless", "--replay", file.string()}, dir.Path() / "output");
-  // Reading: its memory grows with what it reads, long before its first frame.
-  ASSERT_TRUE(WaitFor([&] { return game.ResidentKilobytes() > 30000; }, 30));
+  // It has read the file and takes it apart now, long before its first frame.
+  const auto size = static_cast<long long>(fs::file_size(file));
+  ASSERT_TRUE(WaitFor([&] { return game.BytesRead() >= size; }, 30));
   game.Signal(SIGTERM);
   const int status = game.Wait(60);
   EXPECT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? std::string("ended by ") + strsignal(WTERMSIG(status))

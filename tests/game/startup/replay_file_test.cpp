@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app/input_recording.h"
+#include "engine/assets/asset_database.h"
 #include "tests/support/temp_dir.h"
 
 namespace game {

@@ -21,6 +21,7 @@
 #include "game/gameplay/gold_holder.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/nickname_label.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/skin_info.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/vfx_handler.h"
@@ -83,16 +84,20 @@ void Character::Awake() {
 
 void Character::Init(TeamBase* base, engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
   ApplySkin();
-  if (engine::Renderer* r = renderer.Get()) {
-    engine::Material* m = r->GetMaterial();
-    if (diffuse) m->SetTexture("_DiffuseRampTex", std::move(diffuse));
-    m->SetColor("_MainColor", color);
-  }
+  SetTeamColors(color, std::move(diffuse));
   teamBase.Reset(base);
   runningChargingDuration = GameConfig::Instance()->TimeToStartRunning();
   SetRunningChargeTimer(0);
   mainCamera.Reset(engine::Camera::Main());
   CreateNicknameLabel();
+}
+
+void Character::SetTeamColors(engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
+  if (engine::Renderer* r = renderer.Get()) {
+    engine::Material* m = r->GetMaterial();
+    if (diffuse) m->SetTexture("_DiffuseRampTex", std::move(diffuse));
+    m->SetColor("_MainColor", color);
+  }
 }
 
 void Character::ApplySkin() {
@@ -319,6 +324,7 @@ void Character::CreateNicknameLabel() {
   auto* label = ObjectCreator::CreateObject<NicknameLabel>(tmpl.get(), overlay->GetGameObject(), false, true);
   if (!label) return;
   label->Initialize(Nickname());
+  label->isOwn = dynamic_cast<const Player*>(this) != nullptr;
   nicknameLabel.Reset(label);
   nicknameTransform.Reset(label->GetComponent<engine::RectTransform>());
   UpdateNicknameLabelPosition();

@@ -201,6 +201,8 @@ std::shared_ptr<Palette> LevelsManager::SelectPalette() {
 }
 
 void LevelsManager::CreateLevel() {
+  // From here on the record names the level being made (a finished one left it at the next).
+  recordAdvanced = false;
   if (!configPlayable || levels.empty()) {
     engine::Log::Error("LevelsManager: no match can start on this content (see the errors above)");
     return;
@@ -287,7 +289,10 @@ void LevelsManager::PlayLevel() {
 
 void LevelsManager::AttachAutopilot() {
   Player* player = currentLevel ? currentLevel->GetPlayer() : nullptr;
-  if (player && !player->GetComponent<Autopilot>()) player->GetGameObject()->AddComponent<Autopilot>();
+  if (!player || player->GetComponent<Autopilot>()) return;
+  Autopilot* autopilot = player->GetGameObject()->AddComponent<Autopilot>();
+  // Its tuning is the values set for the run, where one was.
+  if (engine::AssetDatabase* db = engine::AssetDatabase::Current()) db->ApplyOverrides(*autopilot);
 }
 
 void LevelsManager::StartCameraMove() {
@@ -381,14 +386,34 @@ void LevelsManager::Shuffle(std::vector<LevelType>& list) {
   }
 }
 
-void LevelsManager::DestroyCurrentLevel() {
+void LevelsManager::DestroyLevelObject() {
   if (Level* level = currentLevel.Get()) {
     level->ReleaseGold();
     engine::Scene::DestroyObject(level->GetGameObject());
   }
   currentLevel.Reset();
+}
+
+void LevelsManager::RestartCurrentLevel() {
+  // What was scheduled for this match (its start, the next level) is for a level that is gone.
+  if (Scheduler* scheduler = Scheduler::InstanceIfExist()) scheduler->UnscheduleAllMethodForTarget(this);
+  if (GuiManager* gui = GuiManager::InstanceIfExist())
+    if (ScreenController* screens = gui->Screens()) {
+      const std::vector<engine::Ref<GuiBaseScreen>> shown = screens->ActualScreens();
+      for (const engine::Ref<GuiBaseScreen>& screen : shown)
+        if (GuiBaseScreen* s = screen.Get()) s->Hide(true);
+    }
+  if (CameraController* c = camera.Get()) c->StopFollow();
+  if (engine::ParticleSystem* confetti = confettiEffect.Get())
+    confetti->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+  DestroyLevelObject();
+  if (!IsSelfRunning()) ShowScreen(GuiScreenType::Start);
+  CreateLevel();
+}
+
+void LevelsManager::DestroyCurrentLevel() {
+  DestroyLevelObject();
   AdvanceRecord();  // nothing when its finished match has moved the record on already
-  recordAdvanced = false;
 }
 
 void LevelsManager::AdvanceRecord() {

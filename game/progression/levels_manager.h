@@ -54,6 +54,11 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void Restart() override;
   // Removes the level and moves the record on to the next one (unless its finished match did).
   void DestroyCurrentLevel();
+  // The level in play made again from its template, from the start screen, the order where it was:
+  // what a change of the level's file (or of what a match is made of) while the game runs asks for.
+  void RestartCurrentLevel();
+  // The nickname table read again (it changed): its names are drawn from the next match on.
+  void ReloadNicknames() { LoadNicknames(); }
 
   Level* CurrentLevel() const override { return currentLevel.Get(); }
   const Palette* CurrentPalette() const override { return currentPalette.get(); }
@@ -90,6 +95,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   // The record to the next level, a new cycle after the last, stored (save flag off); once a level.
   void AdvanceRecord();
   void ShowScreen(GuiScreenType type);
+  void DestroyLevelObject();
   void StartCameraMove();
   void AttachAutopilot();
 

@@ -85,10 +85,13 @@ std::optional<InputRecording> InputRecording::FromJson(const nlohmann::json& j, 
   if (!j.is_object()) return fail("the input is not an object");
   InputRecording r;
   const nlohmann::json screen = member("screen");
-  const auto width = screen.is_array() && screen.size() == 2 ? JsonNumber<int>(screen[0]) : std::nullopt;
-  const auto height = screen.is_array() && screen.size() == 2 ? JsonNumber<int>(screen[1]) : std::nullopt;
-  if (!width || !height || *width < 1 || *height < 1) return fail("\"screen\" must be [width, height] in pixels");
-  r.screen = {*width, *height};
+  int width = 0, height = 0;  // 0: not given as a whole number
+  if (screen.is_array() && screen.size() == 2) {
+    if (const auto w = JsonNumber<int>(screen[0])) width = *w;
+    if (const auto h = JsonNumber<int>(screen[1])) height = *h;
+  }
+  if (width < 1 || height < 1) return fail("\"screen\" must be [width, height] in pixels");
+  r.screen = {width, height};
   const auto dpi = JsonNumber<float>(member("dpi"));
   const auto frameDelta = JsonNumber<float>(member("frameDelta"));
   const auto frames = JsonNumber<long long>(member("frames"));

@@ -350,7 +350,9 @@ TEST(IngotExecutableTest, AnAutoplayRunLeavesThePlayersNicknameAndProgressAsThey
     const fs::path own = data / "autoplay";
     ASSERT_TRUE(fs::exists(own / "prefs.json")) << run.output;
     EXPECT_EQ(Stored(own)->GetString("player_nickname"), "Goldie") << "the autopilot's own name, in its own store";
-    if (c.matchEnds) EXPECT_GE(StoredLevelIndex(own), 1) << "its progress is kept too:\n" << run.output;
+    if (c.matchEnds) {
+      EXPECT_GE(StoredLevelIndex(own), 1) << "its progress is kept too:\n" << run.output;
+    }
   }
 }
 

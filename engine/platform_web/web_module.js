@@ -1,0 +1,233 @@
+// The module's side of the page (linked in front of ingot.js): the canvas' metrics, the hidden text
+// field that brings up a phone's keyboard, sound through Web Audio, the screen wake lock, and the
+// browser's persistent storage under /data (IndexedDB), read in before the game starts and written
+// back when the game asks. The page may set Module.ingotPage with firstFrame(), ended() and
+// progress hooks; without one these do nothing.
+Module.ingot = (function () {
+  const page = () => Module.ingotPage || {};
+  const canvas = () => Module.canvas || document.getElementById('canvas');
+
+  // Safe-area insets, measured from an element padded by env(safe-area-inset-*).
+  let probe = null;
+  function insets() {
+    if (typeof document === 'undefined') return [0, 0, 0, 0];
+    if (!probe) {
+      probe = document.createElement('div');
+      probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+      document.body.appendChild(probe);
+    }
+    const s = getComputedStyle(probe);
+    return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(v => parseFloat(v) || 0);
+  }
+  const coarse = typeof matchMedia !== 'undefined' && matchMedia('(pointer: coarse)').matches;
+  let insetCache = null, insetFrame = 0;
+  function metrics() {
+    const c = canvas();
+    const r = c.getBoundingClientRect();
+    // Insets change with the orientation only; measured twice a second.
+    if (!insetCache || ++insetFrame % 30 === 0) insetCache = insets();
+    const dpr = window.devicePixelRatio || 1;
+    return [r.width, r.height, dpr, insetCache[0], insetCache[1], insetCache[2], insetCache[3], coarse ? 1 : 0];
+  }
+
+  // The text field: typed text and deletions are taken each frame; it is focused while the game
+  // edits a text field, which on phones shows the keyboard.
+  let field = null, typed = '', backspaces = 0, composing = false;
+  const SENTINEL = '\u200b';
+  function makeField() {
+    if (field || typeof document === 'undefined') return field;
+    field = document.createElement('input');
+    field.type = 'text';
+    field.id = 'ingot-text';
+    field.autocomplete = 'off';
+    field.autocapitalize = 'off';
+    field.spellcheck = false;
+    field.setAttribute('aria-label', 'Text for the game');
+    field.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+      'font-size:16px;pointer-events:none;z-index:-1';
+    const reset = () => { field.value = SENTINEL; field.setSelectionRange(1, 1); };
+    field.addEventListener('compositionstart', () => { composing = true; });
+    field.addEventListener('compositionend', e => {
+      composing = false;
+      if (e.data) typed += e.data;
+      reset();
+    });
+    field.addEventListener('input', e => {
+      if (composing) return;
+      if (e.inputType && e.inputType.startsWith('delete')) {
+        backspaces++;
+      } else {
+        const v = field.value.split(SENTINEL).join('');
+        if (v) typed += v;
+      }
+      reset();
+    });
+    field.addEventListener('keydown', e => { if (e.key === 'Enter') field.blur(); });
+    reset();
+    document.body.appendChild(field);
+    return field;
+  }
+  function focusText(on) {
+    const f = makeField();
+    if (!f) return;
+    if (on) {
+      f.value = SENTINEL;
+      f.focus({preventScroll: true});
+    } else if (document.activeElement === f) {
+      f.blur();
+    }
+  }
+
+  // Sound.
+  const audio = {
+    ctx: null, clips: [], playing: 0, music: null, musicClip: -1, musicVolume: 1, held: false,
+    open() {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return false;
+      this.ctx = new AC();
+      this.master = this.ctx.createGain();
+      this.master.connect(this.ctx.destination);
+      // Browsers start sound only after a gesture on the page.
+      const unlock = () => {
+        if (this.ctx && this.ctx.state === 'suspended' && !this.held) this.ctx.resume();
+      };
+      for (const t of ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerdown'])
+        window.addEventListener(t, unlock, {capture: true, passive: true});
+      return true;
+    },
+    close() {
+      if (this.ctx) this.ctx.close();
+      this.ctx = null;
+    },
+    load(name, bytes) {
+      const v = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+      const tag = o => String.fromCharCode(bytes[o], bytes[o + 1], bytes[o + 2], bytes[o + 3]);
+      if (bytes.length < 12 || tag(0) !== 'RIFF' || tag(8) !== 'WAVE') {
+        err('sound: ' + name + ' is not a WAV file');
+        return -1;
+      }
+      let channels = 0, rate = 0, bits = 0, data = -1, dataSize = 0;
+      for (let o = 12; o + 8 <= bytes.length;) {
+        const id = tag(o), size = v.getUint32(o + 4, true);
+        if (id === 'fmt ') {
+          channels = v.getUint16(o + 10, true);
+          rate = v.getUint32(o + 12, true);
+          bits = v.getUint16(o + 22, true);
+        } else if (id === 'data') {
+          data = o + 8;
+          dataSize = Math.min(size, bytes.length - data);
+        }
+        o += 8 + size + (size & 1);
+      }
+      if (bits !== 16 || channels < 1 || data < 0 || rate <= 0) {
+        err('sound: ' + name + ' is not 16-bit PCM');
+        return -1;
+      }
+      const frames = Math.floor(dataSize / (2 * channels));
+      const buffer = this.ctx.createBuffer(channels, Math.max(frames, 1), rate);
+      for (let c = 0; c < channels; ++c) {
+        const out = buffer.getChannelData(c);
+        for (let i = 0; i < frames; ++i) out[i] = v.getInt16(data + (i * channels + c) * 2, true) / 32768;
+      }
+      this.clips.push(buffer);
+      return this.clips.length - 1;
+    },
+    play(clip, volume, voices) {
+      if (!this.ctx || this.ctx.state !== 'running' || !this.clips[clip] || this.playing >= voices) return;
+      const src = this.ctx.createBufferSource();
+      src.buffer = this.clips[clip];
+      const gain = this.ctx.createGain();
+      gain.gain.value = volume;
+      src.connect(gain).connect(this.master);
+      this.playing++;
+      src.onended = () => { this.playing--; };
+      src.start();
+    },
+    music(clip, volume) {
+      if (this.music) {
+        this.music.stop();
+        this.music = null;
+      }
+      if (!this.ctx || clip < 0 || !this.clips[clip]) return;
+      const src = this.ctx.createBufferSource();
+      src.buffer = this.clips[clip];
+      src.loop = true;
+      const gain = this.ctx.createGain();
+      gain.gain.value = volume;
+      src.connect(gain).connect(this.master);
+      src.start();
+      this.music = src;
+    },
+    paused(on) {
+      this.held = on;
+      if (!this.ctx) return;
+      if (on) this.ctx.suspend(); else this.ctx.resume();
+    },
+  };
+
+  // The screen stays on while asked, where the browser can keep it so.
+  let lock = null, wantLock = false;
+  function wakeLock(on) {
+    wantLock = on;
+    if (!navigator.wakeLock) return;
+    if (on && !lock) {
+      navigator.wakeLock.request('screen').then(l => {
+        lock = l;
+        l.addEventListener('release', () => { lock = null; });
+      }).catch(() => {});
+    } else if (!on && lock) {
+      lock.release();
+      lock = null;
+    }
+  }
+  if (typeof document !== 'undefined')
+    document.addEventListener('visibilitychange', () => { if (!document.hidden && wantLock) wakeLock(true); });
+
+  // Persistent storage: one sync at a time; one asked for meanwhile follows it.
+  let syncing = false, again = false;
+  function syncStorage() {
+    if (typeof IDBFS === 'undefined' || !Module.ingotStorage) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, e => {
+      syncing = false;
+      if (e) err('storage: the browser did not keep the game\'s data (' + e + ')');
+      if (page().stored) page().stored(!e);
+      if (again) { again = false; syncStorage(); }
+    });
+  }
+  return {
+    metrics, focusText, audio, wakeLock, syncStorage,
+    takeText() { const t = typed; typed = ''; return t; },
+    takeBackspaces() { const n = backspaces; backspaces = 0; return n; },
+    textFocused() { return !!field && document.activeElement === field; },
+    firstFrame() { if (page().firstFrame) page().firstFrame(); },
+    ended() { if (page().ended) page().ended(); },
+  };
+})();
+
+// The game's files: the persistent /data, read in from IndexedDB before main(), and the exe's place
+// in the layout the engine looks things up by (/proc/self/exe, content beside it).
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdirTree('/app/game');
+  FS.writeFile('/app/game/ingot', '');
+  try { FS.mkdir('/proc/self'); } catch (e) {}
+  try { FS.symlink('/app/game/ingot', '/proc/self/exe'); } catch (e) {}
+  FS.mkdir('/data');
+  if (typeof indexedDB === 'undefined' || Module.ingotEphemeral) {
+    err('storage: this page keeps no data between visits');
+    return;
+  }
+  FS.mount(IDBFS, {}, '/data');
+  Module.ingotStorage = true;
+  addRunDependency('ingot-storage');
+  FS.syncfs(true, e => {
+    if (e) {
+      err('storage: the saved data could not be read (' + e + '); starting afresh');
+      Module.ingotStorage = false;
+    }
+    removeRunDependency('ingot-storage');
+  });
+});

@@ -81,7 +81,7 @@ Module.ingot = (function () {
 
   // Sound.
   const audio = {
-    ctx: null, clips: [], playing: 0, music: null, musicClip: -1, musicVolume: 1, held: false,
+    ctx: null, clips: [], playing: 0, looping: null, held: false,
     open() {
       const AC = window.AudioContext || window.webkitAudioContext;
       if (!AC) return false;
@@ -145,9 +145,9 @@ Module.ingot = (function () {
       src.start();
     },
     music(clip, volume) {
-      if (this.music) {
-        this.music.stop();
-        this.music = null;
+      if (this.looping) {
+        this.looping.stop();
+        this.looping = null;
       }
       if (!this.ctx || clip < 0 || !this.clips[clip]) return;
       const src = this.ctx.createBufferSource();
@@ -157,7 +157,7 @@ Module.ingot = (function () {
       gain.gain.value = volume;
       src.connect(gain).connect(this.master);
       src.start();
-      this.music = src;
+      this.looping = src;
     },
     paused(on) {
       this.held = on;

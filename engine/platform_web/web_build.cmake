@@ -20,7 +20,8 @@ function(ingot_web_module target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=2097152
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sENVIRONMENT=web
-    "-sEXPORTED_RUNTIME_METHODS=['FS','FS_createPath','FS_createDataFile','FS_createPreloadedFile','addRunDependency','removeRunDependency','callMain']"
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','HEAPU8','HEAPF32','FS_createPath','FS_createDataFile','FS_createPreloadedFile','addRunDependency','removeRunDependency','callMain']"
     --pre-js ${INGOT_WEB_DIR}/web_module.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${INGOT_WEB_DIR}/web_module.js)
 endfunction()

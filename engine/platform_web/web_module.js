@@ -33,7 +33,9 @@ Module.ingot = (function () {
 
   // The text field: typed text and deletions are taken each frame; it is focused while the game
   // edits a text field, which on phones shows the keyboard.
-  let field = null, typed = '', backspaces = 0, composing = false;
+  // Edits in the order typed: text, deletions (-1) and Enter (-2). The game reads keys by frame, so a
+  // frame takes one key, or the text up to the next one.
+  let field = null, edits = [], composing = false;
   const SENTINEL = '\u200b';
   function makeField() {
     if (field || typeof document === 'undefined') return field;
@@ -50,20 +52,22 @@ Module.ingot = (function () {
     field.addEventListener('compositionstart', () => { composing = true; });
     field.addEventListener('compositionend', e => {
       composing = false;
-      if (e.data) typed += e.data;
+      if (e.data) edits.push(e.data);
       reset();
     });
     field.addEventListener('input', e => {
       if (composing) return;
       if (e.inputType && e.inputType.startsWith('delete')) {
-        backspaces++;
+        edits.push(-1);
       } else {
         const v = field.value.split(SENTINEL).join('');
-        if (v) typed += v;
+        if (v) edits.push(v);
       }
       reset();
     });
-    field.addEventListener('keydown', e => { if (e.key === 'Enter') field.blur(); });
+    field.addEventListener('keydown', e => {
+      if (e.key === 'Enter') edits.push(-2);
+    });
     reset();
     document.body.appendChild(field);
     return field;
@@ -184,10 +188,51 @@ Module.ingot = (function () {
   if (typeof document !== 'undefined')
     document.addEventListener('visibilitychange', () => { if (!document.hidden && wantLock) wakeLock(true); });
 
-  // Persistent storage: one sync at a time; one asked for meanwhile follows it.
+  // Persistent storage: IndexedDB, one sync at a time (one asked for meanwhile follows it). Its
+  // writes finish after the call, and a page being left may be gone before they do; so the small
+  // files (the preferences) are also kept at once in localStorage, and the newer of the two copies
+  // wins when the page comes back.
+  const MIRROR = 'ingot-mirror:', MIRROR_LIMIT = 256 * 1024;
+  function mirror(dir) {
+    if (typeof localStorage === 'undefined') return;
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name, st = FS.stat(path);
+      if (FS.isDir(st.mode)) { mirror(path); continue; }
+      try {
+        if (st.size > MIRROR_LIMIT || name.endsWith('.lock')) {
+          localStorage.removeItem(MIRROR + path);
+        } else {
+          localStorage.setItem(MIRROR + path, JSON.stringify({t: st.mtime.getTime(), d: FS.readFile(path, {encoding: 'utf8'})}));
+        }
+      } catch (e) {
+        localStorage.removeItem(MIRROR + path);
+      }
+    }
+  }
+  function restoreMirror() {
+    if (typeof localStorage === 'undefined') return;
+    for (let i = 0; i < localStorage.length; ++i) {
+      const key = localStorage.key(i);
+      if (!key.startsWith(MIRROR)) continue;
+      const path = key.slice(MIRROR.length);
+      try {
+        const m = JSON.parse(localStorage.getItem(key));
+        let newer = true;
+        try { newer = FS.stat(path).mtime.getTime() < m.t; } catch (e) {}
+        if (!newer) continue;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, m.d);
+        FS.utime(path, m.t, m.t);
+      } catch (e) {
+        err('storage: the copy of ' + path + ' kept in localStorage is unreadable; left out');
+      }
+    }
+  }
   let syncing = false, again = false;
   function syncStorage() {
     if (typeof IDBFS === 'undefined' || !Module.ingotStorage) return;
+    try { mirror('/data'); } catch (e) {}
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, e => {
@@ -198,9 +243,16 @@ Module.ingot = (function () {
     });
   }
   return {
-    metrics, focusText, audio, wakeLock, syncStorage,
-    takeText() { const t = typed; typed = ''; return t; },
-    takeBackspaces() { const n = backspaces; backspaces = 0; return n; },
+    metrics, focusText, audio, wakeLock, syncStorage, restoreMirror,
+    takeKey() {
+      if (typeof edits[0] !== 'number') return 0;
+      return edits.shift() === -1 ? 8 : 13;
+    },
+    takeText() {
+      let t = '';
+      while (edits.length && typeof edits[0] === 'string') t += edits.shift();
+      return t;
+    },
     textFocused() { return !!field && document.activeElement === field; },
     firstFrame() { if (page().firstFrame) page().firstFrame(); },
     ended() { if (page().ended) page().ended(); },
@@ -228,6 +280,7 @@ Module.preRun.push(function () {
       err('storage: the saved data could not be read (' + e + '); starting afresh');
       Module.ingotStorage = false;
     }
+    Module.ingot.restoreMirror();
     removeRunDependency('ingot-storage');
   });
 });

@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "engine/app/application.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 #include "engine/gl/canvas_renderer.h"
 #include "engine/gl/graphics_device.h"
 #include "engine/gl/imgui_pass.h"
@@ -32,7 +34,7 @@ EM_JS(char*, ingot_take_text, (), {
   const t = Module.ingot.takeText();
   return t ? stringToNewUTF8(t) : 0;
 });
-EM_JS(int, ingot_take_backspaces, (), { return Module.ingot.takeBackspaces(); });
+EM_JS(int, ingot_take_key, (), { return Module.ingot.takeKey(); });
 EM_JS(int, ingot_open_url, (const char* url), {
   const w = window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
   return w !== null || true;
@@ -139,8 +141,10 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
   const KeyCode key = MapKey(e->key);
   if (key == KeyCode::None) return EM_FALSE;
-  // Backspace in the hidden text field comes as its edit (phone keyboards send no key for it).
-  if (key == KeyCode::Backspace && EM_ASM_INT({ return Module.ingot.textFocused() ? 1 : 0; })) return EM_FALSE;
+  // Backspace and Enter in the hidden text field come as its edits, in order with the text (phone
+  // keyboards send no key for a deletion).
+  if ((key == KeyCode::Backspace || key == KeyCode::Return) && EM_ASM_INT({ return Module.ingot.textFocused() ? 1 : 0; }))
+    return EM_FALSE;
   WebPlatform::Event ev{};
   ev.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? WebPlatform::Event::KeyDown : WebPlatform::Event::KeyUp;
   ev.key = key;
@@ -163,6 +167,25 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) 
 }
 
 }  // namespace
+
+// The game's scaled clock, in seconds since start, for the page (and its tests) to read.
+extern "C" EMSCRIPTEN_KEEPALIVE double ingot_game_seconds() {
+  Application* app = current ? current->App() : nullptr;
+  return app ? app->GetScene().GetTime().FrameTimeSinceStart() : -1.0;
+}
+
+// The world position of the first active object of that name (x, y, z into `out`); false when there
+// is none. For the page's tests, which watch a match from outside.
+extern "C" EMSCRIPTEN_KEEPALIVE int ingot_object_position(const char* name, float* out) {
+  Application* app = current ? current->App() : nullptr;
+  GameObject* object = app ? app->GetScene().Find(name) : nullptr;
+  if (!object) return 0;
+  const glm::vec3 p = object->GetTransform()->Position();
+  out[0] = p.x;
+  out[1] = p.y;
+  out[2] = p.z;
+  return 1;
+}
 
 std::unique_ptr<WebPlatform> WebPlatform::Create(std::string* error) {
   std::unique_ptr<WebPlatform> p(new WebPlatform());
@@ -346,6 +369,7 @@ void WebPlatform::Apply(const Event& e) {
       if (!background_) return;
       background_ = false;
       resumed_ = true;
+      Log::Info("web: the page is shown again: the game goes on");
       app_->NotifyPause(false);
       app_->NotifyFocus(true);
       return;
@@ -355,6 +379,7 @@ void WebPlatform::Apply(const Event& e) {
 void WebPlatform::EnterBackground() {
   if (background_ || !app_) return;
   background_ = true;
+  Log::Info("web: the page is hidden: the game pauses");
   CancelPointers();
   app_->NotifyFocus(false);
   // The game flushes its preferences as it pauses; then they go to the browser's storage.
@@ -368,12 +393,12 @@ void WebPlatform::PumpEvents(Application& app) {
   std::vector<Event> events;
   events.swap(events_);
   for (const Event& e : events) Apply(e);
-  // The page's text field: what was typed since the last frame, and deletions as Backspace.
-  for (int n = ingot_take_backspaces(); n > 0; --n) {
-    input_->PressKey(KeyCode::Backspace);
-    input_->ReleaseKey(KeyCode::Backspace);
-  }
-  if (char* text = ingot_take_text()) {
+  // The page's text field, in the order typed: Backspace or Enter, or the text typed up to the next
+  // of them (a frame holds one press of a key, so the rest waits for the next frames).
+  if (const int key = ingot_take_key()) {
+    input_->PressKey(static_cast<KeyCode>(key));
+    input_->ReleaseKey(static_cast<KeyCode>(key));
+  } else if (char* text = ingot_take_text()) {
     input_->AddText(text);
     std::free(text);
   }

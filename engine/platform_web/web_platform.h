@@ -46,6 +46,7 @@ class WebPlatform final : public Platform {
   // while one runs follows it.
   static void SyncStorage();
 
+  Application* App() const { return app_; }
   bool InBackground() const { return background_; }
   // The page was shown again and the next frame will say so.
   bool ShowPending() const {

@@ -108,6 +108,9 @@
           $('loader').hidden = true;
           console.log('ingot: first frame after ' + window.ingotTimings.firstFrame.toFixed(0) + ' ms');
         },
+        failed(why) {
+          show('The game cannot start', why.charAt(0).toUpperCase() + why.slice(1) + '.', true);
+        },
         ended() {
           show('Ingot has ended', 'Thanks for playing. Reload the page to play again.', true);
         },

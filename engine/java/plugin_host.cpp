@@ -21,15 +21,20 @@ std::filesystem::path PluginHost::DefaultPluginJar() {
   return INGOT_PLUGIN_JAR;
 }
 
-std::unique_ptr<PluginHost> PluginHost::Create(Application* app, const Options& options, std::string* error) {
+std::unique_ptr<PluginHost> PluginHost::Create(std::unique_ptr<PluginLibrary> library, const Options& options,
+                                               std::string* error) {
   if (options.kind != "desktop" && options.kind != "jvm") {
     if (error) *error = "unknown plugin host \"" + options.kind + "\" (desktop or jvm)";
     return nullptr;
   }
   std::unique_ptr<PluginHost> host(new PluginHost());
-  host->plugin_ = std::make_unique<KxDesktopPlugin>(app, options.settings);
+  if (!library) {
+    if (error) *error = "no plugin library to serve";
+    return nullptr;
+  }
+  host->library_ = std::move(library);
   host->desktop_ = std::make_unique<DesktopHost>();
-  host->plugin_->Register(*host->desktop_);
+  host->library_->Register(*host->desktop_);
   if (options.kind == "jvm") {
     JniBridge::Options jvm;
     jvm.classPath.push_back(options.pluginJar.empty() ? DefaultPluginJar() : options.pluginJar);
@@ -50,7 +55,7 @@ PluginHost::~PluginHost() {
   // The JVM's plugin threads stop before the services they forward to go.
   jvm_.reset();
   desktop_.reset();
-  plugin_.reset();
+  library_.reset();
 }
 
 JavaBridge& PluginHost::Bridge() {

@@ -256,6 +256,7 @@ Module.ingot = (function () {
     textFocused() { return !!field && document.activeElement === field; },
     firstFrame() { if (page().firstFrame) page().firstFrame(); },
     ended() { if (page().ended) page().ended(); },
+    failed(why) { if (page().failed) page().failed(why); },
   };
 })();
 

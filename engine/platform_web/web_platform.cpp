@@ -57,10 +57,11 @@ EM_JS(int, ingot_vibrate, (int ms), {
 EM_JS(void, ingot_wake_lock, (int on), { Module.ingot.wakeLock(!!on); });
 EM_JS(void, ingot_sync_storage, (), { Module.ingot.syncStorage(); });
 EM_JS(void, ingot_on_page_hide, (void* platform, void* callback), {
-  window.addEventListener('pagehide', () => getWasmTableEntry(callback)(platform));
+  window.addEventListener('pagehide', e => getWasmTableEntry(callback)(platform, e.persisted ? 1 : 0));
 });
 EM_JS(void, ingot_game_ended, (), { Module.ingot.ended(); });
 EM_JS(void, ingot_first_frame, (), { Module.ingot.firstFrame(); });
+EM_JS(void, ingot_report_failure, (const char* why), { Module.ingot.failed(UTF8ToString(why)); });
 
 namespace engine {
 
@@ -229,7 +230,7 @@ bool WebPlatform::Open(std::string* error) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
-  void (*onHide)(void*) = [](void* self) { static_cast<WebPlatform*>(self)->EnterBackground(); };
+  void (*onHide)(void*, int) = [](void* self, int persisted) { static_cast<WebPlatform*>(self)->LeavePage(persisted != 0); };
   ingot_on_page_hide(this, reinterpret_cast<void*>(onHide));
   return true;
 }
@@ -453,37 +454,50 @@ void WebPlatform::SyncStorage() { ingot_sync_storage(); }
 namespace {
 
 struct WebRun {
-  std::unique_ptr<Application> app;
-  std::function<void()> afterQuit;
-  WebPlatform* platform = nullptr;
+  std::function<bool()> frame;
+  std::function<void()> end;
   bool drewFirst = false;
+  bool over = false;
 };
+WebRun* running = nullptr;
 
 void RunOneFrame(void* arg) {
   auto* run = static_cast<WebRun*>(arg);
-  Application& app = *run->app;
   // Hidden: nothing moves until the page is shown again (the browser may still call now and then).
-  if (run->platform && run->platform->InBackground() && !run->platform->ShowPending()) return;
-  app.RunFrame();
+  if (current && current->InBackground() && !current->ShowPending()) return;
+  const bool goesOn = run->frame();
   if (!run->drewFirst) {
     run->drewFirst = true;
     ingot_first_frame();
   }
-  if (!app.IsQuitRequested()) return;
+  if (goesOn) return;
+  run->over = true;
   emscripten_cancel_main_loop();
-  app.DeliverQuit();
   WebPlatform::SyncStorage();
-  if (run->afterQuit) run->afterQuit();
   ingot_game_ended();
 }
 
 }  // namespace
 
-void WebPlatform::Run(std::unique_ptr<Application> app, std::function<void()> afterQuit) {
+void WebPlatform::Run(std::function<bool()> frame, std::function<void()> end) {
   // The run lives as long as the page.
-  auto* run = new WebRun{std::move(app), std::move(afterQuit), nullptr, false};
-  run->platform = dynamic_cast<WebPlatform*>(&run->app->GetPlatform());
+  auto* run = new WebRun{std::move(frame), std::move(end)};
+  running = run;
   emscripten_set_main_loop_arg(RunOneFrame, run, 0, EM_FALSE);
+}
+
+void WebPlatform::LeavePage(bool mayComeBack) {
+  EnterBackground();
+  // Gone for good: the run ends as quitting does (its notice is a flush point too).
+  if (mayComeBack || !running || running->over || !running->end) return;
+  running->over = true;
+  running->end();
+  SyncStorage();
+}
+
+void WebPlatform::ReportFailure(const std::string& why) {
+  Log::Error(why);
+  ingot_report_failure(why.c_str());
 }
 
 }  // namespace engine

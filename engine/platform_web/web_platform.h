@@ -37,9 +37,13 @@ class WebPlatform final : public Platform {
   bool SetClipboardText(const std::string& text) override;
   bool Rumble(float strength, int milliseconds) override;
 
-  // Runs the application's frames from the browser's animation frames and returns at once (the page
-  // keeps the game). `afterQuit` runs once when the game has quit (the page then says it has ended).
-  static void Run(std::unique_ptr<Application> app, std::function<void()> afterQuit = {});
+  // Hands `frame` to the browser's animation frames and returns at once (the page keeps the game):
+  // `frame` runs one frame and says whether the run goes on. While the page is hidden no frame
+  // runs. `end` ends the run when the page cannot go on (its module is being torn down). When the
+  // run is over the storage is synced and the page says the game has ended.
+  static void Run(std::function<bool()> frame, std::function<void()> end = {});
+  // Tells the page the game cannot start, and why.
+  static void ReportFailure(const std::string& why);
   // Where the browser's persistent storage is mounted (the page syncs it in at start).
   static constexpr const char* kDataDirectory = "/data";
   // Writes the data directory back to the browser's persistent storage (IndexedDB); a sync asked for
@@ -69,6 +73,9 @@ class WebPlatform final : public Platform {
   void Queue(Event event) { events_.push_back(std::move(event)); }
   // Hidden tab or page left: pauses now (the game flushes its preferences), then syncs the storage.
   void EnterBackground();
+  // The page is left (pagehide): the background, and the end of the run unless the browser keeps the
+  // page to come back to.
+  void LeavePage(bool mayComeBack);
 
  private:
   WebPlatform() = default;

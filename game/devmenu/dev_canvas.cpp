@@ -44,6 +44,10 @@ C* DevCanvas::ResourcePrefab<C>::Instance() {
   return go ? go->GetComponent<C>() : nullptr;
 }
 
+// The members are defined in this file alone, so the prefab the other sources use is made here.
+template class DevCanvas::ResourceAsset<engine::Template>;
+template class DevCanvas::ResourcePrefab<DevCanvas>;
+
 DevCanvas::ResourcePrefab<DevCanvas>& DevCanvas::Prefab() {
   static ClassValue<ResourcePrefab<DevCanvas>> prefab{ResourcePrefab<DevCanvas>(PrefabPath)};
   return prefab.Get();

@@ -65,6 +65,9 @@ void GoldBar::PrewarmPool(int count) {
   scene->Routines().Reserve(scene->Routines().Count() + static_cast<std::size_t>(count));
 }
 
+Character* GoldBar::Owner() const { return owner_.Get(); }
+void GoldBar::SetOwner(Character* owner) { owner_.Reset(owner); }
+
 void GoldBar::Push(const glm::vec3& direction) {
   if (engine::Rigidbody* body = rigidbody.Get())
     body->AddForce(direction * GameConfig::Instance()->GoldBarPushForce(), engine::ForceMode::VelocityChange);

@@ -37,8 +37,8 @@ class GoldBar final : public engine::Component {
 
   IGoldHolder* Holder() const { return holder_; }
   void SetHolder(IGoldHolder* holder) { holder_ = holder; }
-  Character* Owner() const { return owner_.Get(); }
-  void SetOwner(Character* owner) { owner_.Reset(owner); }
+  Character* Owner() const;
+  void SetOwner(Character* owner);
   // Still owned by a holder: not yet picked up or disposed of.
   bool IsHeld() const { return holder_ != nullptr && !IsDestroyPending(); }
   // Counts the lives of this object: a bar back from its pool is another bar.

@@ -1,5 +1,6 @@
 #include "engine/app/replay_platform.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>

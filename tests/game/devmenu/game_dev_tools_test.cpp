@@ -18,6 +18,7 @@
 #include "game/devmenu/custom_gui.h"
 #include "game/devmenu/dev_canvas.h"
 #include "game/devmenu/dev_tools.h"
+#include "game/devmenu/draggable_button.h"
 #include "game/devmenu/gold_census.h"
 #include "game/devmenu/task_group.h"
 #include "game/gameplay/ai/ai_character.h"

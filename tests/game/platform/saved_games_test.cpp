@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
 #include "engine/java/java_proxy.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "game/app/scheduler.h"
 #include "game/platform/kx_local_user_gpgs.h"
 #include "game/platform/kx_saved_games_gpgs.h"

@@ -1,4 +1,4 @@
-#include "engine/java/dbus_notifier.h"
+#include "engine/desktop/dbus_notifier.h"
 
 #include <dbus/dbus.h>
 

@@ -1,7 +1,7 @@
 // Local notifications on a desktop: the schedule kept in the data directory, what falls due, and a
 // notification reaching the desktop's notification service over D-Bus (a private bus and a small
 // service of the test's own).
-#include "engine/java/desktop_notifications.h"
+#include "engine/desktop/desktop_notifications.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/java/dbus_notifier.h"
+#include "engine/desktop/dbus_notifier.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/java/desktop_analytics.h"
+#include "engine/desktop/desktop_analytics.h"
 
 #include <fmt/format.h>
 

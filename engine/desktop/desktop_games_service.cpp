@@ -1,4 +1,4 @@
-#include "engine/java/desktop_games_service.h"
+#include "engine/desktop/desktop_games_service.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // A browser has no session bus: a notification that falls due is the game's own banner alone. Said
 // once, the first time one would have gone to the desktop.
 #include "engine/core/log.h"
-#include "engine/java/dbus_notifier.h"
+#include "engine/desktop/dbus_notifier.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/java/kx_desktop_plugin.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 
 #include <fmt/format.h>
 

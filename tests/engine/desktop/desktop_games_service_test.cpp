@@ -1,6 +1,6 @@
 // The desktop's local games service: what it keeps, how it ranks by day and week, and a saved game
 // that a kill in the middle of a save leaves old or new.
-#include "engine/java/desktop_games_service.h"
+#include "engine/desktop/desktop_games_service.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

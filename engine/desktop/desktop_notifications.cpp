@@ -1,4 +1,4 @@
-#include "engine/java/desktop_notifications.h"
+#include "engine/desktop/desktop_notifications.h"
 
 #include <algorithm>
 #include <chrono>

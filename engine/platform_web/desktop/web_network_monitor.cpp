@@ -6,7 +6,7 @@
 
 #include <unordered_map>
 
-#include "engine/java/network_monitor.h"
+#include "engine/desktop/network_monitor.h"
 
 // 0 not reachable, 1 mobile data, 2 local network (or a connection of unknown type).
 EM_JS(int, ingot_network_status, (), {

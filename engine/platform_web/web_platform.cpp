@@ -458,6 +458,9 @@ struct WebRun {
   std::function<void()> end;
   bool drewFirst = false;
   bool over = false;
+  // Frames run and the milliseconds spent in them since the page last asked (its benchmark).
+  double frames = 0;
+  double milliseconds = 0;
 };
 WebRun* running = nullptr;
 
@@ -465,7 +468,10 @@ void RunOneFrame(void* arg) {
   auto* run = static_cast<WebRun*>(arg);
   // Hidden: nothing moves until the page is shown again (the browser may still call now and then).
   if (current && current->InBackground() && !current->ShowPending()) return;
+  const double start = emscripten_get_now();
   const bool goesOn = run->frame();
+  run->milliseconds += emscripten_get_now() - start;
+  run->frames += 1;
   if (!run->drewFirst) {
     run->drewFirst = true;
     ingot_first_frame();
@@ -494,6 +500,18 @@ void WebPlatform::LeavePage(bool mayComeBack) {
   running->end();
   SyncStorage();
 }
+
+}  // namespace engine
+
+// Frames run since the last call and the milliseconds spent running them, into out[0] and out[1].
+extern "C" EMSCRIPTEN_KEEPALIVE void ingot_take_frame_stats(double* out) {
+  using engine::running;
+  out[0] = running ? running->frames : 0;
+  out[1] = running ? running->milliseconds : 0;
+  if (running) running->frames = running->milliseconds = 0;
+}
+
+namespace engine {
 
 void WebPlatform::ReportFailure(const std::string& why) {
   Log::Error(why);

@@ -37,28 +37,26 @@ EM_JS(char*, ingot_take_text, (), {
 EM_JS(int, ingot_take_key, (), { return Module.ingot.takeKey(); });
 EM_JS(int, ingot_open_url, (const char* url), {
   const w = window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
-  return w !== null || true;
+  return w != = null || true;
 });
 EM_JS(int, ingot_share_text, (const char* text), {
   const t = UTF8ToString(text);
   if (navigator.share) {
-    navigator.share({text: t}).catch(() => {});
+    navigator.share({text : t}).catch(() = > {});
     return 1;
   }
   if (navigator.clipboard && navigator.clipboard.writeText) {
-    navigator.clipboard.writeText(t).catch(() => {});
+    navigator.clipboard.writeText(t).catch(() = > {});
     return 1;
   }
   return 0;
 });
-EM_JS(int, ingot_vibrate, (int ms), {
-  return typeof navigator !== 'undefined' && navigator.vibrate ? (navigator.vibrate(ms) ? 1 : 0) : 0;
-});
+EM_JS(int, ingot_vibrate, (int ms),
+      { return typeof navigator != = 'undefined' && navigator.vibrate ? (navigator.vibrate(ms) ? 1 : 0) : 0; });
 EM_JS(void, ingot_wake_lock, (int on), { Module.ingot.wakeLock(!!on); });
 EM_JS(void, ingot_sync_storage, (), { Module.ingot.syncStorage(); });
-EM_JS(void, ingot_on_page_hide, (void* platform, void* callback), {
-  window.addEventListener('pagehide', e => getWasmTableEntry(callback)(platform, e.persisted ? 1 : 0));
-});
+EM_JS(void, ingot_on_page_hide, (void* platform, void* callback),
+      { window.addEventListener('pagehide', e = > getWasmTableEntry(callback)(platform, e.persisted ? 1 : 0)); });
 EM_JS(void, ingot_game_ended, (), { Module.ingot.ended(); });
 EM_JS(void, ingot_first_frame, (), { Module.ingot.firstFrame(); });
 EM_JS(void, ingot_report_failure, (const char* why), { Module.ingot.failed(UTF8ToString(why)); });
@@ -87,12 +85,24 @@ KeyCode MapKey(std::string_view k) {
     KeyCode key;
   };
   static constexpr Name names[] = {
-      {"Escape", KeyCode::Escape},         {"GoBack", KeyCode::Escape},          {"BrowserBack", KeyCode::Escape},
-      {"Backspace", KeyCode::Backspace},   {"Tab", KeyCode::Tab},                {"Enter", KeyCode::Return},
-      {"Delete", KeyCode::Delete},         {"ArrowLeft", KeyCode::LeftArrow},    {"ArrowRight", KeyCode::RightArrow},
-      {"ArrowUp", KeyCode::UpArrow},       {"ArrowDown", KeyCode::DownArrow},    {"Home", KeyCode::Home},
-      {"End", KeyCode::End},               {"PageUp", KeyCode::PageUp},          {"PageDown", KeyCode::PageDown},
-      {"Insert", KeyCode::Insert},         {"Shift", KeyCode::LeftShift},        {"Control", KeyCode::LeftControl},
+      {"Escape", KeyCode::Escape},
+      {"GoBack", KeyCode::Escape},
+      {"BrowserBack", KeyCode::Escape},
+      {"Backspace", KeyCode::Backspace},
+      {"Tab", KeyCode::Tab},
+      {"Enter", KeyCode::Return},
+      {"Delete", KeyCode::Delete},
+      {"ArrowLeft", KeyCode::LeftArrow},
+      {"ArrowRight", KeyCode::RightArrow},
+      {"ArrowUp", KeyCode::UpArrow},
+      {"ArrowDown", KeyCode::DownArrow},
+      {"Home", KeyCode::Home},
+      {"End", KeyCode::End},
+      {"PageUp", KeyCode::PageUp},
+      {"PageDown", KeyCode::PageDown},
+      {"Insert", KeyCode::Insert},
+      {"Shift", KeyCode::LeftShift},
+      {"Control", KeyCode::LeftControl},
       {"Alt", KeyCode::LeftAlt},
   };
   for (const Name& n : names)
@@ -144,7 +154,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
   if (key == KeyCode::None) return EM_FALSE;
   // Backspace and Enter in the hidden text field come as its edits, in order with the text (phone
   // keyboards send no key for a deletion).
-  if ((key == KeyCode::Backspace || key == KeyCode::Return) && EM_ASM_INT({ return Module.ingot.textFocused() ? 1 : 0; }))
+  if ((key == KeyCode::Backspace || key == KeyCode::Return) &&
+      EM_ASM_INT({ return Module.ingot.textFocused() ? 1 : 0; }))
     return EM_FALSE;
   WebPlatform::Event ev{};
   ev.kind = type == EMSCRIPTEN_EVENT_KEYDOWN ? WebPlatform::Event::KeyDown : WebPlatform::Event::KeyUp;
@@ -230,7 +241,9 @@ bool WebPlatform::Open(std::string* error) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
-  void (*onHide)(void*, int) = [](void* self, int persisted) { static_cast<WebPlatform*>(self)->LeavePage(persisted != 0); };
+  void (*onHide)(void*, int) = [](void* self, int persisted) {
+    static_cast<WebPlatform*>(self)->LeavePage(persisted != 0);
+  };
   ingot_on_page_hide(this, reinterpret_cast<void*>(onHide));
   return true;
 }
@@ -258,8 +271,8 @@ void WebPlatform::UpdateViewport() {
   // Insets are CSS pixels from each edge; the safe area is pixels from the bottom left.
   const float top = m[3] * ratio, right = m[4] * ratio, bottom = m[5] * ratio, left = m[6] * ratio;
   if (top > 0 || right > 0 || bottom > 0 || left > 0) {
-    Screen::SetSafeArea({left, bottom, std::max(1.0f, drawable_.x - left - right),
-                         std::max(1.0f, drawable_.y - top - bottom)});
+    Screen::SetSafeArea(
+        {left, bottom, std::max(1.0f, drawable_.x - left - right), std::max(1.0f, drawable_.y - top - bottom)});
   } else {
     Screen::ResetSafeArea();
   }
@@ -407,7 +420,8 @@ void WebPlatform::PumpEvents(Application& app) {
   const double now = emscripten_get_now();
   if (now - lastMemoryPoll_ >= 2000.0) {
     lastMemoryPoll_ = now;
-    const double share = static_cast<double>(emscripten_get_heap_size()) / static_cast<double>(emscripten_get_heap_max());
+    const double share =
+        static_cast<double>(emscripten_get_heap_size()) / static_cast<double>(emscripten_get_heap_max());
     const bool shortNow = share > (memoryShort_ ? 0.8 : 0.9);
     if (shortNow && !memoryShort_) {
       app.NotifyLowMemory();

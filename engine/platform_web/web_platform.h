@@ -63,9 +63,22 @@ class WebPlatform final : public Platform {
 
   // A DOM event, as the page's callbacks queue it for the next frame.
   struct Event {
-    enum Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseMove, MouseUp, Wheel, KeyDown, KeyUp, Text, Shown };
+    enum Kind {
+      TouchDown,
+      TouchMove,
+      TouchUp,
+      TouchCancel,
+      MouseDown,
+      MouseMove,
+      MouseUp,
+      Wheel,
+      KeyDown,
+      KeyUp,
+      Text,
+      Shown
+    };
     Kind kind;
-    long long id = 0;  // the browser's touch identifier, the mouse button
+    long long id = 0;       // the browser's touch identifier, the mouse button
     glm::vec2 position{0};  // CSS pixels from the canvas' top left; the wheel's delta
     KeyCode key = KeyCode::None;
     std::string text;

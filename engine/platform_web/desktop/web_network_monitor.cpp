@@ -10,10 +10,10 @@
 
 // 0 not reachable, 1 mobile data, 2 local network (or a connection of unknown type).
 EM_JS(int, ingot_network_status, (), {
-  if (typeof navigator === 'undefined') return 2;
-  if (navigator.onLine === false) return 0;
+  if (typeof navigator == = 'undefined') return 2;
+  if (navigator.onLine == = false) return 0;
   const c = navigator.connection;
-  return c && c.type === 'cellular' ? 1 : 2;
+  return c && c.type == = 'cellular' ? 1 : 2;
 });
 
 namespace engine {
@@ -45,8 +45,8 @@ void NetworkMonitor::Watch(Listener listener) {
   listener_ = std::move(listener);
   if (Watches().count(this)) return;
   Watches()[this].last = source_();
-  Watches()[this].timer = emscripten_set_interval(
-      [](void* self) { static_cast<NetworkMonitor*>(self)->Run(); }, period_ * 1000.0, this);
+  Watches()[this].timer =
+      emscripten_set_interval([](void* self) { static_cast<NetworkMonitor*>(self)->Run(); }, period_ * 1000.0, this);
 }
 
 void NetworkMonitor::Run() {

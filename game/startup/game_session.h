@@ -81,9 +81,17 @@ struct GameSessionOptions {
 // content and the preferences that it shares.
 //
 // A host drives the frames: the desktop loops StepFrame until IsDone; a browser or an Android
-// activity calls StepFrame once per frame of its own. A run that cannot do its job (no match can
-// start on its content, a start screen that cannot be shown, a plugin host that cannot start) is
-// done at once, with the reason in Failure() and a non-zero ExitCode().
+// activity calls StepFrame once per frame of its own, for instance
+//   emscripten_set_main_loop_arg(
+//       [](void* s) {
+//         auto* game = static_cast<game::GameSession*>(s);
+//         game->StepFrame();
+//         if (game->IsDone()) emscripten_cancel_main_loop();  // ExitCode() and Failure() say how
+//       },
+//       session, 0, true);
+// A run that cannot do its job (no match can start on its content, a start screen that cannot be
+// shown, a plugin host that cannot start) is done at once, with the reason in Failure() and a
+// non-zero ExitCode().
 class GameSession {
  public:
   using Options = GameSessionOptions;

@@ -8,14 +8,17 @@
 
 #include "engine/core/log.h"
 
+// clang-format off
 EM_JS(int, ingot_audio_open, (), { return Module.ingot.audio.open() ? 1 : 0; });
 EM_JS(void, ingot_audio_close, (), { Module.ingot.audio.close(); });
 // A 16-bit PCM WAV file's bytes to a clip id; -1 with the reason logged when it is not one.
-EM_JS(int, ingot_audio_load, (const char* name, const unsigned char* bytes, int size),
-      { return Module.ingot.audio.load(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(int, ingot_audio_load, (const char* name, const unsigned char* bytes, int size), {
+  return Module.ingot.audio.load(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
 EM_JS(void, ingot_audio_play, (int clip, float volume, int voices), { Module.ingot.audio.play(clip, volume, voices); });
 EM_JS(void, ingot_audio_music, (int clip, float volume), { Module.ingot.audio.music(clip, volume); });
 EM_JS(void, ingot_audio_paused, (int paused), { Module.ingot.audio.paused(!!paused); });
+// clang-format on
 
 namespace engine {
 

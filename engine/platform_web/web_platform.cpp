@@ -23,6 +23,7 @@
 #include "engine/ui/ui_system.h"
 
 // The page's side (ingot_page.js keeps its state on `Module.ingot`).
+// clang-format off
 EM_JS(void, ingot_canvas_metrics, (float* out), {
   // CSS size of the canvas, device pixel ratio, safe-area insets (top, right, bottom, left; CSS px),
   // and whether the pointer is a finger.
@@ -37,29 +38,32 @@ EM_JS(char*, ingot_take_text, (), {
 EM_JS(int, ingot_take_key, (), { return Module.ingot.takeKey(); });
 EM_JS(int, ingot_open_url, (const char* url), {
   const w = window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
-  return w != = null || true;
+  return w !== null || true;
 });
 EM_JS(int, ingot_share_text, (const char* text), {
   const t = UTF8ToString(text);
   if (navigator.share) {
-    navigator.share({text : t}).catch(() = > {});
+    navigator.share({text: t}).catch(() => {});
     return 1;
   }
   if (navigator.clipboard && navigator.clipboard.writeText) {
-    navigator.clipboard.writeText(t).catch(() = > {});
+    navigator.clipboard.writeText(t).catch(() => {});
     return 1;
   }
   return 0;
 });
-EM_JS(int, ingot_vibrate, (int ms),
-      { return typeof navigator != = 'undefined' && navigator.vibrate ? (navigator.vibrate(ms) ? 1 : 0) : 0; });
+EM_JS(int, ingot_vibrate, (int ms), {
+  return typeof navigator !== 'undefined' && navigator.vibrate ? (navigator.vibrate(ms) ? 1 : 0) : 0;
+});
 EM_JS(void, ingot_wake_lock, (int on), { Module.ingot.wakeLock(!!on); });
 EM_JS(void, ingot_sync_storage, (), { Module.ingot.syncStorage(); });
-EM_JS(void, ingot_on_page_hide, (void* platform, void* callback),
-      { window.addEventListener('pagehide', e = > getWasmTableEntry(callback)(platform, e.persisted ? 1 : 0)); });
+EM_JS(void, ingot_on_page_hide, (void* platform, void* callback), {
+  window.addEventListener('pagehide', e => getWasmTableEntry(callback)(platform, e.persisted ? 1 : 0));
+});
 EM_JS(void, ingot_game_ended, (), { Module.ingot.ended(); });
 EM_JS(void, ingot_first_frame, (), { Module.ingot.firstFrame(); });
 EM_JS(void, ingot_report_failure, (const char* why), { Module.ingot.failed(UTF8ToString(why)); });
+// clang-format on
 
 namespace engine {
 

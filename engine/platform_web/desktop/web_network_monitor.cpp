@@ -9,12 +9,14 @@
 #include "engine/desktop/network_monitor.h"
 
 // 0 not reachable, 1 mobile data, 2 local network (or a connection of unknown type).
+// clang-format off
 EM_JS(int, ingot_network_status, (), {
-  if (typeof navigator == = 'undefined') return 2;
-  if (navigator.onLine == = false) return 0;
+  if (typeof navigator === 'undefined') return 2;
+  if (navigator.onLine === false) return 0;
   const c = navigator.connection;
-  return c && c.type == = 'cellular' ? 1 : 2;
+  return c && c.type === 'cellular' ? 1 : 2;
 });
+// clang-format on
 
 namespace engine {
 

@@ -98,6 +98,7 @@
       arguments: args,
       wasmBinary: wasm,
       getPreloadedPackage: () => data,
+      onRuntimeInitialized: () => { window.ingotTimings.runtime = performance.now() - started; },
       print: text => console.log(text),
       printErr: text => console.warn(text),
       onAbort: what => show('The game stopped', 'Something went wrong inside the game (' + what +

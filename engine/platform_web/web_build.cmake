@@ -4,6 +4,8 @@ include_guard(GLOBAL)
 
 # libc++ 13's gaps (<coroutine>, floating-point <charconv>), bridged by the headers of compat/.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
+# clang 14 warns at every coroutine that its traits come from std::experimental, which is the point.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Errors are caught where the engine guards calls (components, content, preferences), as natively.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

@@ -21,6 +21,7 @@ std::unordered_map<const WorkerThread*, int>& PendingTurns() {
 WorkerThread::WorkerThread() = default;
 
 WorkerThread::~WorkerThread() {
+  stopping_ = true;
   Flush();
   if (auto it = PendingTurns().find(this); it != PendingTurns().end()) {
     emscripten_clear_timeout(it->second);
@@ -30,7 +31,8 @@ WorkerThread::~WorkerThread() {
 
 void WorkerThread::Post(std::function<void()> work) {
   queue_.push_back(std::move(work));
-  if (PendingTurns().count(this)) return;
+  // While it goes, the flush of the destructor runs what is posted.
+  if (stopping_ || PendingTurns().count(this)) return;
   PendingTurns()[this] = emscripten_set_timeout(
       [](void* self) {
         auto* worker = static_cast<WorkerThread*>(self);

@@ -28,6 +28,7 @@ Application::Application(std::unique_ptr<Platform> platform) : platform_(std::mo
   loop_.OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] {
     input_.BeginFrame();
     platform_->PumpEvents(*this);
+    UiSystem::Of(*scene_).DispatchTyping();
   });
   platform_->Attach(*this);
 }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/java/desktop_host.h"
 #include "engine/java/jni_bridge.h"
 
@@ -38,13 +39,14 @@ std::unique_ptr<PluginHost> PluginHost::Create(std::unique_ptr<PluginLibrary> li
   if (options.kind == "jvm") {
     JniBridge::Options jvm;
     jvm.classPath.push_back(options.pluginJar.empty() ? DefaultPluginJar() : options.pluginJar);
-    std::string why;
-    host->jvm_ = JniBridge::Start(jvm, &why);
-    if (!host->jvm_) {
-      if (error) *error = "the JVM plugin host cannot start: " + why;
-      return nullptr;
+    jvm.libjvm = options.libjvm;
+    host->jvm_ = JniBridge::Start(jvm, &host->jvmFailure_);
+    if (host->jvm_) {
+      host->jvm_->SetForwardHost(host->desktop_.get());
+    } else {
+      // The same plugin classes are served in the process: the game goes on without a JVM.
+      Log::Error("plugin host: the JVM cannot start: " + host->jvmFailure_ + "; going on with the desktop host");
     }
-    host->jvm_->SetForwardHost(host->desktop_.get());
   }
   JavaBridge::SetCurrent(&host->Bridge());
   return host;
@@ -65,6 +67,7 @@ JavaBridge& PluginHost::Bridge() {
 
 std::string PluginHost::Description() const {
   if (jvm_) return fmt::format("plugin host: {}, started in {:.0f} ms", jvm_->Description(), jvm_->StartMilliseconds());
+  if (!jvmFailure_.empty()) return "plugin host: desktop (the JVM cannot start: " + jvmFailure_ + ")";
   return "plugin host: desktop";
 }
 

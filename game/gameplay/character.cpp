@@ -21,6 +21,7 @@
 #include "game/gameplay/gold_holder.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/nickname_label.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/skin_info.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/vfx_handler.h"
@@ -304,6 +305,7 @@ void Character::CreateNicknameLabel() {
   auto* label = ObjectCreator::CreateObject<NicknameLabel>(tmpl.get(), overlay->GetGameObject(), false, true);
   if (!label) return;
   label->Initialize(Nickname());
+  label->isOwn = dynamic_cast<const Player*>(this) != nullptr;
   nicknameLabel.Reset(label);
   nicknameTransform.Reset(label->GetComponent<engine::RectTransform>());
   UpdateNicknameLabelPosition();

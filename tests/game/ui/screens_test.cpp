@@ -1,11 +1,14 @@
 // The start, in-game and result screens from the game's own templates, fed by the level's events.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/app/application.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "game/app/application_events.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/statistics/statistics_manager.h"
@@ -113,6 +116,49 @@ TEST_F(ScreensTest, TheStartScreenShowsAndKeepsTheNickname) {
   field->DeactivateInputField();
   EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Captain Nugget o");
   EXPECT_EQ(field->GetText(), "Captain Nugget o") << "the field shows what was kept";
+}
+
+// The keyboard in the name field, through the application's own frame: Escape leaves the field
+// and is heard by nothing else (no "Press Back to exit"), while outside the field it is Back; and
+// a whole name typed in one frame with the Backspaces before it comes out as typed.
+TEST_F(ScreensTest, TypingTheNameKeepsItsOrderAndEscapeOnlyLeavesTheField) {
+  StartScreen* start = Top<StartScreen>();
+  ASSERT_NE(start, nullptr);
+  engine::InputField* field = start->nicknameInput.Get();
+  ASSERT_NE(field, nullptr);
+  int backs = 0;
+  ApplicationEvents::OnEscapeButtonClicked += engine::Delegate<void()>::Lambda(this, 9, [&] { ++backs; });
+  auto keys = [&](std::function<void(engine::Input&)> feed) {
+    app.Loop().OnPlatformEvents += engine::Delegate<void()>::Lambda(this, 10, [&, feed] {
+      feed(app.GetInput());
+      app.Loop().OnPlatformEvents -= engine::Delegate<void()>::Lambda(this, 10, [] {});
+    });
+    Frames(1);
+  };
+  auto press = [](engine::Input& in, engine::KeyCode k) {
+    in.PressKey(k);
+    in.ReleaseKey(k);
+  };
+
+  test::TapAt(app, test::CentreOf(*field));
+  ASSERT_TRUE(field->IsFocused());
+  keys([&](engine::Input& in) {
+    press(in, engine::KeyCode::End);
+    for (int i = 0; i < 8; ++i) press(in, engine::KeyCode::Backspace);
+    in.AddText("Tester");
+  });
+  EXPECT_EQ(field->GetText(), "Tester");
+  keys([&](engine::Input& in) { press(in, engine::KeyCode::Return); });
+  EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Tester");
+
+  test::TapAt(app, test::CentreOf(*field));
+  ASSERT_TRUE(field->IsFocused());
+  keys([&](engine::Input& in) { press(in, engine::KeyCode::Escape); });
+  EXPECT_FALSE(field->IsFocused()) << "Escape leaves the field";
+  EXPECT_EQ(backs, 0) << "and goes no further";
+  keys([&](engine::Input& in) { press(in, engine::KeyCode::Escape); });
+  EXPECT_EQ(backs, 1) << "outside the field Escape is Back";
+  ApplicationEvents::OnEscapeButtonClicked -= engine::Delegate<void()>::Lambda(this, 9, [] {});
 }
 
 TEST_F(ScreensTest, TheInGameScreenFollowsTheCountdownsAndTheFinalSeconds) {

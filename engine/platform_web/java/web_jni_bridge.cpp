@@ -9,7 +9,10 @@ std::unique_ptr<JniBridge> JniBridge::Start(const Options&, std::string* error) 
   return nullptr;
 }
 
-std::filesystem::path JniBridge::DefaultLibJvm() { return {}; }
+std::filesystem::path JniBridge::DefaultLibJvm(std::string* note) {
+  if (note) *note = "a browser runs no Java";
+  return {};
+}
 
 JniBridge::~JniBridge() = default;
 

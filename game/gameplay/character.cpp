@@ -84,16 +84,20 @@ void Character::Awake() {
 
 void Character::Init(TeamBase* base, engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
   ApplySkin();
-  if (engine::Renderer* r = renderer.Get()) {
-    engine::Material* m = r->GetMaterial();
-    if (diffuse) m->SetTexture("_DiffuseRampTex", std::move(diffuse));
-    m->SetColor("_MainColor", color);
-  }
+  SetTeamColors(color, std::move(diffuse));
   teamBase.Reset(base);
   runningChargingDuration = GameConfig::Instance()->TimeToStartRunning();
   SetRunningChargeTimer(0);
   mainCamera.Reset(engine::Camera::Main());
   CreateNicknameLabel();
+}
+
+void Character::SetTeamColors(engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
+  if (engine::Renderer* r = renderer.Get()) {
+    engine::Material* m = r->GetMaterial();
+    if (diffuse) m->SetTexture("_DiffuseRampTex", std::move(diffuse));
+    m->SetColor("_MainColor", color);
+  }
 }
 
 void Character::ApplySkin() {

@@ -61,6 +61,8 @@ class Character : public engine::Component {
 
   virtual std::string Nickname() const { return "Character"; }
   virtual void Init(TeamBase* teamBase, engine::Color color, std::shared_ptr<engine::Texture> diffuse);
+  // The team's colour and shading ramp on the body (also when a palette changes during the match).
+  void SetTeamColors(engine::Color color, std::shared_ptr<engine::Texture> diffuse);
   virtual void AddGold(int addedGoldCount);
   virtual void AddStolenGold(int stolenGoldCount) { AddGold(stolenGoldCount); }
   virtual void RemoveAllGold();

@@ -44,6 +44,12 @@ void GameConfig::Describe(engine::TypeBuilder<GameConfig>& t) {
   t.Field("pickUpVfx", &GameConfig::pickUpVfx);
   t.Field("stealVfx", &GameConfig::stealVfx);
   t.Field("scatterVfx", &GameConfig::scatterVfx);
+  // A reload or a value set for a run that breaks one is refused, as the menu takes such a change back.
+  t.Rules([](const GameConfig& config) {
+    std::vector<engine::FieldProblem> broken;
+    for (DataError& e : config.DataErrors()) broken.push_back({std::move(e.field), std::move(e.message)});
+    return broken;
+  });
 }
 
 std::vector<GameConfig::DataError> GameConfig::DataErrors() const {

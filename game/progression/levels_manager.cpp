@@ -233,7 +233,10 @@ void LevelsManager::PlayLevel() {
 
 void LevelsManager::AttachAutopilot() {
   Player* player = currentLevel ? currentLevel->GetPlayer() : nullptr;
-  if (player && !player->GetComponent<Autopilot>()) player->GetGameObject()->AddComponent<Autopilot>();
+  if (!player || player->GetComponent<Autopilot>()) return;
+  Autopilot* autopilot = player->GetGameObject()->AddComponent<Autopilot>();
+  // Its tuning is the values set for the run, where one was.
+  if (engine::AssetDatabase* db = engine::AssetDatabase::Current()) db->ApplyOverrides(*autopilot);
 }
 
 void LevelsManager::StartCameraMove() {
@@ -323,12 +326,33 @@ void LevelsManager::Shuffle(std::vector<LevelType>& list) {
   }
 }
 
-void LevelsManager::DestroyCurrentLevel() {
+void LevelsManager::DestroyLevelObject() {
   if (Level* level = currentLevel.Get()) {
     level->ReleaseGold();
     engine::Scene::DestroyObject(level->GetGameObject());
   }
   currentLevel.Reset();
+}
+
+void LevelsManager::RestartCurrentLevel() {
+  // What was scheduled for this match (its start, the next level) is for a level that is gone.
+  if (Scheduler* scheduler = Scheduler::InstanceIfExist()) scheduler->UnscheduleAllMethodForTarget(this);
+  if (GuiManager* gui = GuiManager::InstanceIfExist())
+    if (ScreenController* screens = gui->Screens()) {
+      const std::vector<engine::Ref<GuiBaseScreen>> shown = screens->ActualScreens();
+      for (const engine::Ref<GuiBaseScreen>& screen : shown)
+        if (GuiBaseScreen* s = screen.Get()) s->Hide(true);
+    }
+  if (CameraController* c = camera.Get()) c->StopFollow();
+  if (engine::ParticleSystem* confetti = confettiEffect.Get())
+    confetti->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+  DestroyLevelObject();
+  if (!IsSelfRunning()) ShowScreen(GuiScreenType::Start);
+  CreateLevel();
+}
+
+void LevelsManager::DestroyCurrentLevel() {
+  DestroyLevelObject();
   data.currentLevelIndex += 1;
   if (data.currentLevelIndex >= static_cast<int>(data.levels.size())) {
     const LevelType last = data.levels.empty() ? LevelType::Level1 : data.levels.back();

@@ -53,6 +53,11 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void PlayLevel() override;
   void Restart() override;
   void DestroyCurrentLevel();
+  // The level in play made again from its template, from the start screen, the order where it was:
+  // what a change of the level's file (or of what a match is made of) while the game runs asks for.
+  void RestartCurrentLevel();
+  // The nickname table read again (it changed): its names are drawn from the next match on.
+  void ReloadNicknames() { LoadNicknames(); }
 
   Level* CurrentLevel() const override { return currentLevel.Get(); }
   const Palette* CurrentPalette() const override { return currentPalette.get(); }
@@ -82,6 +87,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void LoadNicknames();
   void Shuffle(std::vector<LevelType>& list);
   void ShowScreen(GuiScreenType type);
+  void DestroyLevelObject();
   void StartCameraMove();
   void AttachAutopilot();
 

@@ -129,6 +129,8 @@ int RunOnDesktop(DesktopRunOptions options) {
     audio = engine::SdlAudioOutput::Open(&why);
     if (!audio) std::printf("ingot: no audio device here (%s), so the game plays without sound.\n", why.c_str());
   }
+  // Only a drawn run is watched (its problems show over the picture); a kept run plays its content as it was.
+  if (!drawing || replay || record) session.live.watch = false;
   std::fflush(stdout);
 
   GameSession game(std::move(session), std::move(platform), std::move(audio));

@@ -14,7 +14,10 @@
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/app/application_events.h"
+#include "game/gameplay/autopilot.h"
+#include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/player.h"
 #include "game/progression/levels_manager.h"
 #include "game/startup/replay_file.h"
 #include "tests/game/support/game_test_env.h"
@@ -132,6 +135,53 @@ TEST(GameSessionTest, AnUnknownPluginHostEndsTheRunBeforeItStarts) {
   EXPECT_EQ(session->ExitCode(), GameSession::ExitUsage);
   EXPECT_EQ(session->Failure(), "unknown plugin host \"phone\" (desktop or jvm)");
   EXPECT_EQ(session->StartSceneRoot(), nullptr);
+}
+
+// Values set for the run win over the content's, in configuration assets and in components made
+// in code (the autopilot); one a file could not hold ends the run before it starts, as a file's
+// error would read.
+TEST(GameSessionTest, ValuesSetForTheRunWinOverTheContentAndARefusedOneEndsTheRun) {
+  {
+    GameTestEnv env;
+    GameSessionOptions options = env.RunOptions();
+    options.overrides = {"GameConfig.matchDurationInSeconds=45", "Autopilot.goHomeWithBars=3"};
+    options.autoplay = true;
+    options.selfRunning = true;
+    auto session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+    ASSERT_TRUE(session->Failure().empty()) << session->Failure();
+    EXPECT_EQ(GameConfig::Instance()->MatchDurationInSeconds(), 45);
+    Autopilot* autopilot = nullptr;
+    for (int i = 0; i < 300 && !autopilot; ++i) {
+      session->StepFrame();
+      Level* level = LevelsManager::Instance()->CurrentLevel();
+      autopilot = level && level->GetPlayer() ? level->GetPlayer()->GetComponent<Autopilot>() : nullptr;
+    }
+    ASSERT_NE(autopilot, nullptr);
+    EXPECT_EQ(autopilot->goHomeWithBars, 3);
+  }
+  const struct {
+    const char* set;
+    const char* said;
+  } refused[] = {
+      {"GameConfig.matchDurationInSeconds=700",
+       "--set GameConfig.matchDurationInSeconds=700: at /matchDurationInSeconds: value 700 is outside the field's "
+       "range "
+       "1..600"},
+      {"GameConfig.minGoldInPileCount=50",
+       "Resources/GameConfig.asset:8: at /maxGoldInPileCount: is below minGoldInPileCount (with --set "
+       "GameConfig.minGoldInPileCount=50)"},
+      {"GameConfig.pace=3", "--set GameConfig.pace=3: GameConfig has no field \"pace\""},
+  };
+  for (const auto& r : refused) {
+    GameTestEnv env;
+    GameSessionOptions options = env.RunOptions();
+    options.overrides = {r.set};
+    auto session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+    EXPECT_TRUE(session->IsDone()) << r.set;
+    EXPECT_FALSE(session->HasApplication()) << r.set;
+    EXPECT_EQ(session->ExitCode(), GameSession::ExitUsage) << r.set;
+    EXPECT_NE(session->Failure().find(r.said), std::string::npos) << r.set << ": " << session->Failure();
+  }
 }
 
 // A run on content where no match can start is done at once, failed, and says why with the file

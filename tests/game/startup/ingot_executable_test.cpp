@@ -80,6 +80,14 @@ TEST(IngotExecutableTest, HelpListsTheFlags) {
   const Outcome unknownHost = Ingot("--headless --frames 1 --plugin-host phone");
   EXPECT_EQ(unknownHost.exitCode, 2);
   EXPECT_NE(unknownHost.output.find("unknown plugin host \"phone\" (desktop or jvm)"), std::string::npos);
+  // A designer value out of its field's range is refused with the range; a kept run takes none.
+  const Outcome outOfRange = Ingot("--headless --frames 1 --set GameConfig.matchDurationInSeconds=700");
+  EXPECT_EQ(outOfRange.exitCode, 2);
+  EXPECT_NE(outOfRange.output.find("value 700 is outside the field's range 1..600"), std::string::npos)
+      << outOfRange.output;
+  const Outcome kept = Ingot("--headless --frames 1 --record /dev/null --set GameConfig.matchDurationInSeconds=60");
+  EXPECT_EQ(kept.exitCode, 2);
+  EXPECT_NE(kept.output.find("without --set"), std::string::npos) << kept.output;
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

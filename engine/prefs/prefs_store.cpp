@@ -140,8 +140,12 @@ std::string EntryText(std::string_view key, const PrefsStore::Value& value) {
   return Dump(json(std::string(key))) + ": " + Dump(e);
 }
 
-const std::string kHeader =
-    "{\"format\": \"" + std::string(kFormat) + "\", \"version\": " + std::to_string(kVersion) + ", \"values\": {";
+// A function, not a global: a store made while statics are being set up may already need it.
+const std::string& Header() {
+  static const std::string header =
+      "{\"format\": \"" + std::string(kFormat) + "\", \"version\": " + std::to_string(kVersion) + ", \"values\": {";
+  return header;
+}
 constexpr std::size_t kFooterSize = 4;     // "\n}}\n"
 constexpr std::size_t kSeparatorSize = 4;  // ",\n  " (the first entry's "\n  " is one shorter)
 
@@ -151,7 +155,7 @@ std::size_t EntrySize(std::string_view key, const PrefsStore::Value& value) {
 
 std::string Serialize(const std::map<std::string, PrefsStore::Value, std::less<>>& values) {
   // One entry per line, so the file reads and diffs well.
-  std::string out = kHeader;
+  std::string out = Header();
   bool first = true;
   for (const auto& [key, value] : values) {
     out += first ? "\n  " : ",\n  ";
@@ -440,7 +444,7 @@ void PrefsStore::DeleteAll() {
 }
 
 void PrefsStore::RecountSize() {
-  size_ = kHeader.size() + kFooterSize;
+  size_ = Header().size() + kFooterSize;
   for (const auto& [key, value] : values_) size_ += EntrySize(key, value);
 }
 

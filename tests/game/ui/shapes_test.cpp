@@ -19,13 +19,12 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/input_field.h"
 #include "game/devmenu/dev_canvas.h"
-#include "game/devmenu/dev_tools.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/nickname_label.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/complete_screen.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/level_info_root.h"
@@ -67,10 +66,18 @@ const CompleteScreen::TeamScores kRivals = {
 
 class ShapesTest : public ::testing::Test {
  protected:
-  ShapesTest() : app(std::make_unique<test::ScriptedPlatform>()) {
-    DevTools::Options options;
-    options.enabled = true;
-    DevTools::SetOptions(options);
+  ShapesTest() : session(Begin()), app(session->App()) {
+    EXPECT_EQ(session->Failure(), "");
+    for (int i = 0; i < 600 && app.GetScene().Find("KxSplashScreen"); ++i) session->StepFrame();
+    Frames(60);
+  }
+  ~ShapesTest() override {
+    engine::Screen::SetSize({engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight});
+    engine::Screen::ResetSafeArea();
+  }
+
+  // The game with its developer tools, started at the 9:16 shape.
+  std::unique_ptr<GameSession> Begin() {
     if (const char* file = std::getenv("INGOT_SHAPES_PICTURE"); file && *file) sheetFile = file;
     if (const char* file = std::getenv("INGOT_NAMES_PICTURE"); file && *file) namesFile = file;
     if (!sheetFile.empty() || !namesFile.empty()) {
@@ -83,20 +90,13 @@ class ShapesTest : public ::testing::Test {
       if (!gl) ADD_FAILURE() << "no off-screen GL for the pictures: " << why;
     }
     Apply(kShapes[2]);
-    EXPECT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
-    for (int i = 0; i < 600 && app.GetScene().Find("KxSplashScreen"); ++i) app.RunFrame();
-    Frames(60);
-  }
-  ~ShapesTest() override {
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
-    engine::Screen::SetSize({engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight});
-    engine::Screen::ResetSafeArea();
-    DevTools::SetOptions({});
+    GameSessionOptions options = env.RunOptions();
+    options.devTools = true;
+    return env.Start(std::make_unique<test::ScriptedPlatform>(), std::move(options));
   }
 
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) app.RunFrame();
+    for (int i = 0; i < n; ++i) session->StepFrame();
   }
 
   // The window takes the shape, as a platform reports a resize.
@@ -194,12 +194,13 @@ class ShapesTest : public ::testing::Test {
   }
 
   test::GameTestEnv env;
-  engine::Application app;
   std::unique_ptr<engine::SdlPlatform> gl;
   std::string sheetFile, namesFile;
   std::vector<std::string> order;
   std::map<std::string, std::map<std::string, std::vector<std::string>>> found;
   std::map<std::string, std::vector<engine::Image>> pictures;
+  std::unique_ptr<GameSession> session;
+  engine::Application& app;
 };
 
 TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
@@ -242,7 +243,7 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
   for (int i = 0; i < 900; ++i) {
     const Level* l = LevelsManager::Instance()->CurrentLevel();
     if (l && l->GameRemainingTime() < 5.5f) break;
-    app.RunFrame();
+    session->StepFrame();
   }
   const auto* game = GuiManager::Instance()->Screens()->ActualScreens().back()->GetComponent<LevelInfoRoot>();
   ASSERT_NE(game, nullptr);
@@ -250,7 +251,7 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
   AtEveryShape("Game, last seconds");
 
   Level* level = LevelsManager::Instance()->CurrentLevel();
-  for (int i = 0; i < 900 && level && !level->IsFinished(); ++i) app.RunFrame();
+  for (int i = 0; i < 900 && level && !level->IsFinished(); ++i) session->StepFrame();
   ASSERT_TRUE(level && level->IsFinished()) << "the match ran to its end";
   Frames(60);
   HideScreens();

@@ -19,6 +19,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/input_field.h"
 #include "game/devmenu/dev_canvas.h"
+#include "game/devmenu/draggable_button.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/match_overlay.h"
@@ -277,6 +278,62 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
         ADD_FAILURE() << state << " at " << s.name << " (" << s.width << "x" << s.height << "): " << problem;
   EXPECT_EQ(total, 0);
   if (gl && !sheetFile.empty()) WriteSheet();
+}
+
+// The developer's floating button dragged near an edge at one shape: at every other shape it is
+// inside the safe area, as near that corner as it fits, and clear of the in-game bars and the scores
+// table, as its own place is (which the test above checks).
+TEST_F(ShapesTest, ADraggedDevButtonComesBackOnTheScreenAtEveryShape) {
+  DevCanvas* dev = DevCanvas::Prefab().Instance();
+  ASSERT_NE(dev, nullptr);
+  DraggableButton* button = dev->ButtonDevMenu();
+  ASSERT_NE(button, nullptr);
+  struct Case {
+    const char* where;
+    const Shape& shape;
+    glm::vec2 drop;  // a fraction of the screen, from its bottom-left corner
+  };
+  const Case cases[] = {
+      {"the bottom left corner of a tall phone", kShapes[0], {0, 0}},
+      {"the far left of a wide window", kShapes[11], {0, 0.1f}},
+      {"the bottom right corner of a large desktop", kShapes[12], {1, 0}},
+      {"low on the left of a tablet", kShapes[6], {0.02f, 0.15f}},
+  };
+  const auto placed = [&] { return test::ScreenRectOf(*button->GetComponent<engine::RectTransform>()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Apply(c.shape);
+    Frames(3);
+    const glm::vec2 screen(static_cast<float>(c.shape.width), static_cast<float>(c.shape.height));
+    test::DragAt(app, test::CentreOf(*button), c.drop * screen);
+    Frames(3);
+    const engine::Rect safe = engine::UiSystem::Of(app.GetScene()).SafeArea();
+    const glm::vec2 half = placed().Size() * 0.5f;
+    EXPECT_LT(glm::distance(placed().Center(), glm::clamp(c.drop * screen, safe.Min() + half, safe.Max() - half)), 2)
+        << "where the finger lifted, inside the safe area";
+    for (GuiScreenType type : {GuiScreenType::Start, GuiScreenType::Game, GuiScreenType::Victory}) {
+      HideScreens();
+      auto* shown = GuiManager::Instance()->Screens()->Show(type, true);
+      ASSERT_NE(shown, nullptr);
+      if (auto* result = dynamic_cast<CompleteScreen*>(shown)) result->FillScoresTable(kPlayers, kRivals, 40, 34);
+      Frames(40);
+      for (const Shape& s : kShapes) {
+        Apply(s);
+        Frames(12);
+        const std::string at = std::string(engine::EnumName(type)) + " at " + s.name;
+        test::LayoutAudit audit(app.GetScene());
+        audit.Run();
+        for (const std::string& problem : audit.Problems())
+          if (problem.find("DevCanvas") != std::string::npos) ADD_FAILURE() << at << ": " << problem;
+        // Still by the edges it was dropped by.
+        const glm::vec2 side = c.drop - glm::vec2(0.5f);
+        const glm::vec2 from =
+            placed().Center() - glm::vec2(static_cast<float>(s.width), static_cast<float>(s.height)) * 0.5f;
+        EXPECT_GT(side.x * from.x, 0) << at << ": " << test::Describe(placed());
+        EXPECT_GT(side.y * from.y, 0) << at << ": " << test::Describe(placed());
+      }
+    }
+  }
 }
 
 // Names in many scripts over the characters of a running match and in the scores table: every one

@@ -159,13 +159,13 @@ TEST_F(GameDevToolsTest, TheStandardRowsActOnTheGameAndOtherPartsAddTheirOwn) {
   DevMenu* panel = OpenMenu();
 
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
-  EXPECT_FALSE(InterfaceDrawn(app.GetScene()));
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
   // Opened again, the menu is built anew and shows the interface as it is.
   DevCanvas::Prefab().Instance()->ChangeDevMenuVisibility(false);
   panel = OpenMenu();
   EXPECT_EQ(test::FindRow<UITumblerWidget>(*panel, "UI/UX")->text->GetText(), "OFF");
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
-  EXPECT_TRUE(InterfaceDrawn(app.GetScene()));
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
 
   auto* background = test::FindRow<UISwitchWidget>(*panel, "Background");
   ASSERT_NE(background, nullptr);
@@ -208,20 +208,20 @@ TEST_F(GameDevToolsTest, TheInterfaceSwitchHidesTheInterfaceAndGivesItBackAsItIs
   // During the match: off and on again, the game screen is as it was ("GET READY" stays gone).
   const std::string duringMatch = Shown(screens);
   uiux();
-  EXPECT_FALSE(InterfaceDrawn(app.GetScene()));
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
   uiux();
-  EXPECT_TRUE(InterfaceDrawn(app.GetScene()));
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
   EXPECT_EQ(Shown(screens), duringMatch);
 
   // Hidden, the match goes on underneath, and the result screen that comes stays hidden until asked.
   uiux();
-  for (int i = 0; i < 600 && LevelsManager::Instance()->LastResult() == GuiScreenType::None; ++i) app.RunFrame();
+  for (int i = 0; i < 600 && LevelsManager::Instance()->LastResult() == GuiScreenType::None; ++i) session->StepFrame();
   Frames(240);  // the result screen has shown and counted up
-  EXPECT_FALSE(InterfaceDrawn(app.GetScene()));
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
   const std::string overResult = Shown(screens);
   EXPECT_NE(overResult.find("CompleteScreen on"), std::string::npos) << overResult;
   uiux();
-  EXPECT_TRUE(InterfaceDrawn(app.GetScene()));
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
   EXPECT_EQ(Shown(screens), overResult) << "the scores, the names and the crowns of the match";
   // Off and on over the result.
   uiux();

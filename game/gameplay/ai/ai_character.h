@@ -94,9 +94,6 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   void PickVisibleBar();
   // The point of the own base to walk to: level with the character, inside the base's width.
   glm::vec3 HomePoint() const;
-  bool IsInsideOwnBase() const;
-  // Gold carried into the base without a trigger entry (already inside when heading home).
-  bool StoreIfHome();
   // Stealing on purpose: the carrier of the other team it runs at now, if any (see AiSkill).
   const Character* ChoosePrey(const Level& level, const glm::vec3& pos) const;
   bool Chase(const glm::vec3& pos);

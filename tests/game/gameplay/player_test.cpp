@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/gameplay/announcer.h"
 #include "game/gameplay/flat_vector.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/running_bar.h"
+#include "game/gameplay/team_base.h"
 #include "match_fixture.h"
 
 namespace game {
@@ -113,6 +118,54 @@ TEST_F(PlayerTest, StealingShowsAnAnnouncerWithTheCount) {
   EXPECT_EQ(player->CurrentAnnouncer(), announcer) << "one at a time";
   Frames(static_cast<int>((announcer->fadeDelay + announcer->fadeDuration) / kStep) + 3);
   EXPECT_FALSE(player->CurrentAnnouncer()) << "gone when it has faded";
+}
+
+// The store's announcer tells what happens to the base: not "Safe!" with a rival at the drop point,
+// and the heap raided right after is told as such, counted over all that was taken.
+TEST_F(PlayerTest, AStoreARaiderMeetsIsNotCalledSafeAndItsRaidIsTold) {
+  engine::GameObject* overlay = app.GetScene().CreateGameObject("Overlay");
+  MatchOverlay::SetRoot(overlay->GetTransform());
+  level->CreateCharacters(nullptr);
+  Character* raider = level->EnemyTeamCharacters().front();
+  TeamBase* home = level->playerTeamBase.Get();
+  const glm::vec3 drop = home->GetTransform()->Position() + glm::vec3(2, 0, 0);
+  auto heading = [&] {
+    const Announcer* a = player->CurrentAnnouncer();
+    const std::string text = a ? a->textLabel->GetText() : "";
+    return std::pair{text.substr(0, text.find('\n')), text.substr(text.find('\n') + 1)};
+  };
+  auto among = [](const std::string& text, const std::vector<std::string>& texts) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  ASSERT_FALSE(config->GuardBaseAnnouncerTexts().empty());
+  ASSERT_FALSE(config->RaidedAnnouncerTexts().empty());
+
+  // Nobody near: a store is told as one.
+  Place(*player, drop);
+  Place(*raider, drop + glm::vec3(0, 0, 8));
+  player->AddGold(4);
+  player->StoreGoldOnBase();
+  EXPECT_TRUE(among(heading().first, config->PushBaseAnnouncerTexts())) << heading().first;
+  EXPECT_EQ(heading().second, "+4");
+  Frames(static_cast<int>(config->RaidWatchSeconds() / kStep) + 60);
+  EXPECT_FALSE(player->CurrentAnnouncer()) << "no raid came: nothing more to say";
+
+  // A rival at the drop point: a warning, then the raid it makes, bar by bar.
+  Place(*raider, drop + glm::vec3(2.2f, 0, 0));  // near, not yet on the heap
+  player->AddGold(6);
+  player->StoreGoldOnBase();
+  EXPECT_TRUE(among(heading().first, config->GuardBaseAnnouncerTexts())) << heading().first;
+  EXPECT_EQ(heading().second, "+6");
+  for (int taken = 1; taken <= 3; ++taken) {
+    GoldBar* bar = nullptr;
+    for (GoldBar* b : home->Gold())
+      if (b->Owner() == player) bar = b;
+    ASSERT_TRUE(bar);
+    raider->CollectGold(bar);
+    Frames(1);
+    EXPECT_TRUE(among(heading().first, config->RaidedAnnouncerTexts())) << heading().first;
+    EXPECT_EQ(heading().second, "-" + std::to_string(taken));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/anim/tween_runner.h"
 #include "engine/core/scene.h"
+#include "engine/input/screen.h"
 #include "engine/render/camera.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void CameraController::Describe(engine::TypeBuilder<CameraController>& t) {
   t.Field("fieldMarginFar", &CameraController::fieldMarginFar);
   t.Field("screenTopInset", &CameraController::screenTopInset);
   t.Field("fieldSettleTime", &CameraController::fieldSettleTime);
+  t.Field("stackHeight", &CameraController::stackHeight).Range(0, 20, 0.1);
   t.Field("narrowestAspect", &CameraController::narrowestAspect).Range(0, 10, 0.01);
   t.Field("fieldWidthInView", &CameraController::fieldWidthInView);
 }
@@ -139,15 +141,25 @@ glm::vec3 CameraController::KeptOnField(const glm::vec3& position, const glm::qu
   glm::vec3 shifted = position;
 
   // Along z: the bottom edge of the screen no nearer than the near end, the top (below the
-  // interface) no farther than the far end; a top above the horizon sees past any far end, and only
-  // the near end holds.
-  const float top = 1.0f - 2.0f * std::clamp(screenTopInset, 0.0f, 0.9f);
-  glm::vec3 nearHit, farHit;
+  // interface, which sits under a notch) no farther than the far end; a top above the horizon sees
+  // past any far end, and only the near end holds.
+  const glm::vec4 safe = engine::Screen::SafeArea();
+  const float notch = engine::Screen::Height() > 0
+                          ? std::max(0.0f, 1.0f - (safe.y + safe.w) / static_cast<float>(engine::Screen::Height()))
+                          : 0.0f;
+  const float top = 1.0f - 2.0f * std::clamp(screenTopInset + notch, 0.0f, 0.9f);
+  glm::vec3 nearHit, farHit, stackHit;
   if (GroundHit(position, ray(0, -1), fieldHeight, &nearHit)) {
-    const float lo = fieldMin.y - fieldMarginNear - (nearHit.z - position.z);
+    float lo = fieldMin.y - fieldMarginNear - (nearHit.z - position.z);
     float hi = std::numeric_limits<float>::max();
     if (GroundHit(position, ray(0, top), fieldHeight, &farHit))
       hi = fieldMax.y + fieldMarginFar - (farHit.z - position.z);
+    // The target's stack goes first: its top below the interface, whatever the field's ends.
+    if (stackHeight > 0 && GroundHit(position, ray(0, top), aim.y + stackHeight, &stackHit)) {
+      const float clear = position.z + (aim.z - stackHit.z);
+      lo = std::max(lo, clear);
+      hi = std::max(hi, clear);
+    }
     shifted.z += ShiftInto(position.z, lo, hi);
   }
 

@@ -33,6 +33,9 @@ class CameraController final : public engine::Component {
   float fieldMarginFar = 1.5f;
   float screenTopInset = 0.0f;
   float fieldSettleTime = 0.2f;
+  // How high the target's tallest stack reaches above it: its top is kept below the interface, the
+  // view moving on toward (and past) the far end as far as that takes (0: the field's ends alone).
+  float stackHeight = 0.0f;
   // The narrowest screen (width over height) the poses are made for, the tallest phone the level
   // checker sees the overview on: a narrower screen would cut the field's sides off, so there the
   // camera backs off along its view until it sees as far across. Wider screens see more as it is.

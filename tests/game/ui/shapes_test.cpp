@@ -6,24 +6,33 @@
 // characters (docs/names.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/app/application.h"
 #include "engine/gl/canvas_renderer.h"
 #include "engine/gl/graphics_device.h"
 #include "engine/input/screen.h"
 #include "engine/platform_sdl/sdl_platform.h"
+#include "engine/render/camera.h"
 #include "engine/render/image.h"
+#include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/input_field.h"
 #include "game/devmenu/dev_canvas.h"
 #include "game/devmenu/draggable_button.h"
+#include "game/gameplay/camera_controller.h"
+#include "game/gameplay/carried_gold_bars.h"
+#include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/nickname_label.h"
+#include "game/gameplay/player.h"
 #include "game/progression/levels_manager.h"
 #include "game/startup/game_session.h"
 #include "game/ui/complete_screen.h"
@@ -389,6 +398,80 @@ TEST_F(ShapesTest, NamesInEveryScriptFitTheLabelsAndTheTable) {
     std::string error;
     EXPECT_TRUE(both.WritePng(namesFile, &error)) << error;
   }
+}
+
+// The player's stack at its tallest (20 bars) wherever the player can stand, the far end of the field
+// first, where the camera stops and the player climbs the screen: at every shape its top stays below
+// the in-game numbers at the top of the screen.
+TEST_F(ShapesTest, AFullStackNeverReachesIntoTheNumbersAtTheTop) {
+  GameConfig::Instance()->matchDurationInSeconds = 600;
+  auto* start = dynamic_cast<StartScreen*>(GuiManager::Instance()->Screens()->ActualScreens().back().Get());
+  ASSERT_NE(start, nullptr);
+  start->StartButton_OnClick();
+  const auto playing = [] {
+    const Level* l = LevelsManager::Instance()->CurrentLevel();
+    const engine::Camera* camera = engine::Camera::Main();
+    const auto* rig = camera ? camera->GetComponent<CameraController>() : nullptr;
+    return l && l->GetPlayer() && l->GameRemainingTime() < 599 && rig && rig->Target() && !rig->IsMoving();
+  };
+  for (int i = 0; i < 1200 && !playing(); ++i) session->StepFrame();
+  ASSERT_TRUE(playing()) << "the match began, the camera following the player";
+  Level* level = LevelsManager::Instance()->CurrentLevel();
+  Player* player = level->GetPlayer();
+  const auto* info = GuiManager::Instance()->Screens()->ActualScreens().back()->GetComponent<LevelInfoRoot>();
+  ASSERT_NE(info, nullptr);
+  const engine::Renderer* floor = level->playfieldMainRenderer.Get();
+  ASSERT_NE(floor, nullptr);
+  const engine::Bounds field = floor->WorldBounds();
+  CarriedGoldBars* stack = player->GoldBars();
+  ASSERT_TRUE(stack && !stack->renderers.empty());
+
+  // Just inside the walls: a character's half width off the far end and the sides.
+  const float in = 0.6f;
+  const glm::vec3 spots[] = {{field.Center().x, 0, field.max.z - in},
+                             {field.min.x + in, 0, field.max.z - in},
+                             {field.max.x - in, 0, field.max.z - in},
+                             {field.Center().x, 0, field.Center().z}};
+  int worst = 0;
+  std::string where;
+  for (const Shape& s : kShapes) {
+    Apply(s);
+    for (const glm::vec3& spot : spots) {
+      for (int i = 0; i < 45; ++i) {  // the camera settles where the field stops it
+        player->body->SetPosition(spot);
+        player->GetTransform()->SetPosition(spot);
+        if (player->CollectedGoldCount() != Character::MaxGold) {
+          player->RemoveAllGold();
+          player->AddGold(Character::MaxGold);
+        }
+        session->StepFrame();
+      }
+      const engine::Camera* camera = engine::Camera::Main();
+      ASSERT_NE(camera, nullptr);
+      float top = -1e9f, high = -1e9f;
+      for (const auto& r : stack->renderers) {
+        if (!r || !r->GetGameObject()->ActiveInHierarchy()) continue;
+        const engine::Bounds b = r->WorldBounds();
+        for (int c = 0; c < 8; ++c) {
+          const glm::vec3 corner(c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z);
+          top = std::max(top, camera->WorldToScreenPoint(corner).y);
+          high = std::max(high, corner.y);
+        }
+      }
+      float numbers = 1e9f;
+      for (const engine::Component* part : std::initializer_list<const engine::Component*>{
+               info->playerProgressBar.Get(), info->enemyProgressBar.Get(), info->timerText.Get()})
+        if (part && part->GetGameObject()->ActiveInHierarchy())
+          numbers = std::min(numbers, test::ScreenRectOf(*part->GetComponent<engine::RectTransform>()).Min().y);
+      ASSERT_LT(numbers, 1e8f) << "the numbers show";
+      const int into = static_cast<int>(std::ceil(top - numbers));
+      EXPECT_LT(into, 0) << "at " << s.name << " (" << s.width << "x" << s.height << "), standing at (" << spot.x
+                         << ", " << spot.z << "): the stack's top at " << top << " px, the numbers' bottom at "
+                         << numbers << " px; it rises " << high << " m";
+      if (into > worst) worst = into, where = s.name;
+    }
+  }
+  std::printf("deepest into the numbers: %d px (%s)\n", worst, where.c_str());
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ void NicknameLabelsLayout::LateUpdate() {
       }
     }
     if (show) taken_.push_back(ink + glm::vec4(shift, shift));
+    p.givingWay = !show;
     // A faded label keeps its place until it shows again.
     p.shown = std::clamp(p.shown + (show ? step : -step), 0.0f, 1.0f);
     if (p.label->isOwn) p.shown = 1;

@@ -23,6 +23,12 @@ class NicknameLabelsLayout final : public engine::Component {
   float spacing = 6;           // canvas units kept between two labels
 
   void LateUpdate() override;
+  // The label found no room at the last layout and is fading out (or has).
+  bool IsGivingWay(const NicknameLabel* label) const {
+    for (const Placed& p : placed_)
+      if (p.label.Get() == label) return p.givingWay;
+    return false;
+  }
 
   static void Describe(engine::TypeBuilder<NicknameLabelsLayout>& t);
 
@@ -33,6 +39,7 @@ class NicknameLabelsLayout final : public engine::Component {
     glm::vec2 set{0};  // where this layout put it
     float shown = 1;   // 0 faded .. 1 shown
     float alpha = -1;  // the text's own alpha, taken when first seen
+    bool givingWay = false;
   };
   std::vector<Placed> placed_;
   std::vector<std::size_t> order_;

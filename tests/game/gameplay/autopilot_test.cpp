@@ -39,7 +39,9 @@ class AutopilotTest : public test::MatchFixture {
     player->SetRunningChargeTimer(100);
     Frames(2);
   }
-  bool GoingTo(const Autopilot& a, const glm::vec3& p) const { return HorizontalDistanceSqr(a.Destination(), p) < 0.01f; }
+  bool GoingTo(const Autopilot& a, const glm::vec3& p) const {
+    return HorizontalDistanceSqr(a.Destination(), p) < 0.01f;
+  }
   glm::vec3 Home() const {
     return glm::vec3(player->GetTransform()->Position().x, 0, level->playerTeamBase->GetTransform()->Position().z);
   }
@@ -75,6 +77,10 @@ TEST_F(AutopilotTest, EachSkillBanksStealsAndFleesAsItsDesignSays) {
     SCOPED_TRACE(c.skill);
     Autopilot* autopilot = Attach(c.skill);
     ShowAllPileBars();
+    // What it chooses, not how often it thinks again: each moment is seen at its next frame.
+    ASSERT_TRUE(autopilot->skill);
+    const float thinkSeconds = autopilot->skill->thinkSeconds;
+    autopilot->skill->thinkSeconds = 0;
 
     Running();
     rival->AddGold(5);
@@ -96,6 +102,7 @@ TEST_F(AutopilotTest, EachSkillBanksStealsAndFleesAsItsDesignSays) {
     player->RemoveAllGold();
     Place(*rival, glm::vec3(6, 0, 9));
 
+    autopilot->skill->thinkSeconds = thinkSeconds;  // the asset is shared
     engine::Scene::DestroyObject(autopilot);
     Frames(1);
   }

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/gameplay/nickname_label.h"
+#include "game/ui/nickname_labels_layout.h"
 #include "game/ui/scores_table.h"
 #include "game/ui/scores_table_cell.h"
 
@@ -203,11 +204,21 @@ class LayoutAudit {
     }
   }
 
+  // A name over a character that found no room: it fades out over the layout's fadeDuration from
+  // whenever it met another, so a moment in a running match may catch it still half drawn.
+  static bool GivingWay(const engine::GameObject* go) {
+    NicknameLabel* label = go->GetComponent<NicknameLabel>();
+    if (!label && go->Parent()) label = go->Parent()->GetComponent<NicknameLabel>();
+    const engine::GameObject* overlay = label ? label->GetGameObject()->Parent() : nullptr;
+    const auto* layout = overlay ? overlay->GetComponent<NicknameLabelsLayout>() : nullptr;
+    return layout && layout->IsGivingWay(label);
+  }
+
   // A text does not run over what stands beside it in its parent: an icon, or another text (a copy
   // of itself drawn under it for depth aside; faint highlights and backgrounds may lie under it, and
   // a text fading out, such as a name over a character that gives way to another, is faint too).
   void CheckNeighbours(engine::Text& text, const engine::Rect& ink, const std::string& name) {
-    if (text.DrawColor().a < 0.5f) return;
+    if (text.DrawColor().a < 0.5f || GivingWay(text.GetGameObject())) return;
     const engine::GameObject* self = text.GetGameObject();
     const engine::GameObject* parent = self->Parent();
     const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
@@ -218,7 +229,7 @@ class LayoutAudit {
       if (other == self || !other->ActiveInHierarchy()) continue;
       engine::Rect rect;
       if (auto* t = other->GetComponent<engine::Text>(); t && Shows(*t) && !t->GetText().empty()) {
-        if (t->DrawColor().a < 0.5f) continue;
+        if (t->DrawColor().a < 0.5f || GivingWay(other)) continue;
         if (t->GetText() == text.GetText()) continue;
         rect = InkOf(*t);
       } else if (auto* g = other->GetComponent<engine::Graphic>(); g && Shows(*g) && g->DrawColor().a >= 0.5f) {
@@ -275,7 +286,9 @@ class LayoutAudit {
     std::vector<std::pair<std::string, engine::Rect>> shown;
     for (NicknameLabel* label : labels) {
       engine::Text* t = label->nicknameText.Get();
-      if (!t || !t->IsActiveAndEnabled() || t->DrawColor().a < 0.5f || t->GetText().empty()) continue;
+      if (!t || !t->IsActiveAndEnabled() || t->DrawColor().a < 0.5f || t->GetText().empty() ||
+          GivingWay(label->GetGameObject()))
+        continue;
       const engine::Rect ink = InkOf(*t);
       if (ink.width <= 0) continue;
       const std::string name = "label \"" + t->GetText() + "\"";

@@ -136,7 +136,8 @@ void AiCharacter::FindNewGoldHolder(bool mayRaid) {
   const int e = enemyBase && (mayRaid || s == 0) ? static_cast<int>(enemyBase->Gold().size()) : 0;
   engine::Random& random = engine::Random::Shared();
   const AiSkill& skill = Skill();
-  const float raid = config.EnemyBaseWeightMultiplier() * (OwnTeamBehind() ? skill.raidWeightWhenBehind : skill.raidWeight);
+  const float raid =
+      config.EnemyBaseWeightMultiplier() * (OwnTeamBehind() ? skill.raidWeightWhenBehind : skill.raidWeight);
   const float r = random.Range(0.0f, raid * static_cast<float>(e) + static_cast<float>(s));
   IGoldHolder* holder = enemyBase;
   if (r < static_cast<float>(s)) {
@@ -322,13 +323,20 @@ void AiCharacter::CheckStuck(const glm::vec3& pos) {
   // Progress is the way left to the path's end, not movement: jostled in a crowd, a character moves
   // to and fro and gets nowhere.
   const float left = HasPath() ? WayLeft(pos) : 0;
-  if (isDisabled || speed <= 0 || !HasPath() ||
-      HorizontalDistanceSqr(points.back(), stuckGoal) > StuckDistance * StuckDistance ||
-      left < stuckLeast - StuckDistance) {
+  const bool newGoal = HasPath() && HorizontalDistanceSqr(points.back(), stuckGoal) > StuckDistance * StuckDistance;
+  // A new goal counts as progress only once it has moved: pinned where it stands, it may choose
+  // again and again (a pile's rethink) and still go nowhere.
+  if (isDisabled || speed <= 0 || !HasPath() || left < stuckLeast - StuckDistance ||
+      (newGoal && HorizontalDistanceSqr(pos, stuckFrom) > StuckDistance * StuckDistance)) {
     stuckGoal = HasPath() ? points.back() : pos;
+    stuckFrom = pos;
     stuckLeast = left;
     stuckSince = now;
     return;
+  }
+  if (newGoal) {
+    stuckGoal = points.back();
+    stuckLeast = left;
   }
   if (now - stuckSince < StuckSeconds) return;
   // Walking into something that does not give way (a crowd in a gate, a corner): a step aside
@@ -347,6 +355,7 @@ void AiCharacter::CheckStuck(const glm::vec3& pos) {
   points.assign({pos, aside});
   currentPathPoint = 1;
   stuckGoal = aside;
+  stuckFrom = pos;
   stuckLeast = WayLeft(pos);
   sidestepUntil = now + StuckSeconds;
   if (currentState == State::CollectingGold) {

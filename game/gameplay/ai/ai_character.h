@@ -115,8 +115,9 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   std::string nickname;
   // Scratch for the holder choice, kept so choosing allocates nothing.
   std::vector<std::pair<float, GoldPile*>> candidates;
-  // Where its path ends and the least way left to there, since stuckSince.
+  // Where its path ends and the least way left to there, since stuckSince; and where it stood then.
   glm::vec3 stuckGoal{0.0f};
+  glm::vec3 stuckFrom{0.0f};
   float stuckLeast = 0;
   double stuckSince = 0;
   double sidestepUntil = 0;

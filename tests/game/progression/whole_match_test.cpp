@@ -80,7 +80,9 @@ TEST(WholeMatchTest, MatchesWhereAComputerCharacterOnceStoodStillKeepEveryonePla
     std::uint64_t seed;
   } cases[] = {{LevelType::Level3, 10833144587599639318ull},
                {LevelType::Level4, 17493543810667717580ull},
-               {LevelType::Level4, 6220439694916921286ull}};
+               {LevelType::Level4, 6220439694916921286ull},
+               // Pinned at a pile, it chose a new way every second and none took it anywhere.
+               {LevelType::Level3, 18150830474300286535ull}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seed);
     MatchSetup setup;

@@ -339,17 +339,9 @@ void AiCharacter::CheckStuck(const glm::vec3& pos) {
     stuckLeast = left;
   }
   if (now - stuckSince < StuckSeconds) return;
-  stuckSince = now;
-  // A path corner at a wall's edge that its body cannot quite reach: near enough is passed.
-  const std::size_t corner = static_cast<std::size_t>(currentPathPoint);
-  if (corner + 1 < points.size() &&
-      HorizontalDistanceSqr(pos, points[corner]) < StuckCornerDistance * StuckCornerDistance) {
-    ++currentPathPoint;
-    stuckLeast = WayLeft(pos);
-    return;
-  }
   // Walking into something that does not give way (a crowd in a gate, a corner): a step aside
   // and back, then a new choice, and a new place to wait at a pile.
+  stuckSince = now;
   waitPile = nullptr;
   const glm::vec3 ahead = HorizontalDirection(points[static_cast<std::size_t>(currentPathPoint)] - pos);
   const float side = engine::Random::Shared().Range(0, 2) == 0 ? -1.0f : 1.0f;

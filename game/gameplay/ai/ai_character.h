@@ -30,8 +30,7 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   static constexpr float MaxDistanceToTargetPoint = 0.01f;
   static constexpr float StuckDistance = 0.15f;  // units
   static constexpr float StuckSeconds = 1.0f;
-  static constexpr float StuckCornerDistance = 0.5f;  // units
-  static constexpr float SidestepLength = 1.2f;       // units
+  static constexpr float SidestepLength = 1.2f;  // units
 
   // Designer data: how well it plays. The template's grade, unless the levels manager gives the
   // match's difficulty; none plays as a default-made skill.

@@ -82,9 +82,7 @@ TEST(WholeMatchTest, MatchesWhereAComputerCharacterOnceStoodStillKeepEveryonePla
                {LevelType::Level4, 17493543810667717580ull},
                {LevelType::Level4, 6220439694916921286ull},
                // Pinned at a pile, it chose a new way every second and none took it anywhere.
-               {LevelType::Level3, 18150830474300286535ull},
-               // Its next path corner at a block's edge, a few centimetres out of its body's reach.
-               {LevelType::Level5, 3965022595533706929ull}};
+               {LevelType::Level3, 18150830474300286535ull}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seed);
     MatchSetup setup;

@@ -354,9 +354,14 @@ bool SdlPlatform::Rumble(float strength, int milliseconds) {
 }
 
 Image SdlPlatform::Capture() const {
-  Image img = device_->ReadPixels(drawable_);
-  for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  Image img;
+  Capture(img);
   return img;
+}
+
+void SdlPlatform::Capture(Image& into) const {
+  device_->ReadPixels(drawable_, into);
+  for (std::size_t i = 3; i < into.pixels.size(); i += 4) into.pixels[i] = 255;
 }
 
 void SdlPlatform::Present(Application& app) {
@@ -369,6 +374,11 @@ void SdlPlatform::Present(Application& app) {
       Log::Error("screenshot failed: " + why);
     }
   }
+  // Off-screen the swap of a pbuffer does nothing: nothing would make the driver carry out a frame's
+  // commands, nor keep the game from queueing frames ahead of it. Mesa's software renderer then
+  // keeps every frame's buffers until the next read-back (gigabytes within a match), or, flushed,
+  // dozens of frames binned ahead of its threads. A window's swap does both already.
+  if (offscreen_) device_->EndFrame();
   SDL_GL_SwapWindow(Window(window_));
 }
 

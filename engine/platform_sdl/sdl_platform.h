@@ -45,6 +45,8 @@ class SdlPlatform final : public Platform {
   glm::ivec2 DrawableSize() const { return drawable_; }
   // The current picture of the back buffer (call between rendering and Present).
   Image Capture() const;
+  // The same into `into`, whose storage is kept when it is large enough.
+  void Capture(Image& into) const;
 
  private:
   SdlPlatform() = default;

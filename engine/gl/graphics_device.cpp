@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gl/gl_draw.h"
 #include "engine/gl/gl_program.h"
 #include "engine/render/builtin_resources.h"
 #include "engine/render/builtin_shaders.h"
@@ -478,8 +479,8 @@ void GraphicsDevice::Execute(const RenderFrame& frame) {
                             reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
       glVertexAttribPointer(kInstanceParams, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                             reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(cmd.instanceCount));
+      gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(cmd.instanceCount));
       ++lastDrawCalls_;
     }
     glDisable(GL_STENCIL_TEST);

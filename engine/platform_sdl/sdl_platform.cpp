@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/gl/canvas_renderer.h"
+#include "engine/gl/gl_draw.h"
 #include "engine/gl/graphics_device.h"
 #include "engine/gl/imgui_pass.h"
 #include "engine/input/screen.h"
@@ -181,9 +183,11 @@ void SdlPlatform::Attach(Application& app) {
 }
 
 void SdlPlatform::Render(Application& app) {
+  const std::uint64_t before = gl::DrawCalls();
   device_->Execute(SceneRenderer::Of(app.GetScene()).BuildFrame(drawable_));
   CanvasRenderer::Of(app.GetScene()).Render(drawable_);
   if (input_) overlay_->Run(*input_, drawable_, app.GetScene().GetTime().UnscaledDeltaTime());
+  lastFrameDrawCalls_ = static_cast<int>(gl::DrawCalls() - before);
 }
 
 void SdlPlatform::UpdatePause(Application& app) { app.NotifyPause(minimised_ || background_ || !focused_); }

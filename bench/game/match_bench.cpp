@@ -10,45 +10,44 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/gl/canvas_renderer.h"
 #include "engine/gl/graphics_device.h"
-#include "engine/java/plugin_host.h"
-#include "engine/physics/physics_world.h"
 #include "engine/platform_sdl/sdl_platform.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/render/image.h"
 #include "engine/render/png_encoder.h"
-#include "engine/render/render_assets.h"
-#include "engine/render/scene_renderer.h"
-#include "engine/ui/ui_assets.h"
 #include "game/gameplay/level.h"
-#include "game/progression/levels_manager.h"
-#include "game/progression/match_options.h"
-#include "game/startup/game_types.h"
-#include "game/startup/start_scene.h"
-#include "game/util/class_state.h"
+#include "game/startup/game_session.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sim/match_runner.h"
 
 namespace {
 
+// The game's state on the build's content, read once for every match of a benchmark; the log quiet.
 struct Content {
-  Content() : db(INGOT_BENCH_CONTENT) {
-    engine::Log::SetDevelopmentBuild(false);
-    engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
-    game::RegisterGameTypes();
-    engine::RegisterRenderAssetLoaders(db);
-    engine::RegisterUiAssetLoaders(db);
-  }
-  engine::AssetDatabase db;
+  struct Quiet {
+    Quiet() {
+      engine::Log::SetDevelopmentBuild(false);
+      engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
+    }
+    ~Quiet() { engine::Log::SetSink({}); }
+  } quiet;
   engine::test::TempDir dir;
+  game::GameSession state{Options()};
+  engine::AssetDatabase& db = state.Content();
+
+  static game::GameSessionOptions Options() {
+    game::GameSessionOptions options;
+    options.content = INGOT_BENCH_CONTENT;
+    return options;
+  }
 };
 
 // A match of the game's own configuration, start-up to result: simulated seconds per CPU second.
@@ -71,36 +70,26 @@ BENCHMARK(BM_WholeMatchHeadless)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)-
 
 // The game started on `platform` with the autopilot, run until the match has gone on for `seconds`.
 struct RunningMatch {
-  RunningMatch(Content& content, std::unique_ptr<engine::Platform> platform, double seconds)
-      : prefs(content.dir.Path() / "prefs.json") {
-    game::ClassState::ResetAll();
-    game::RegisterGameTypes();
-    content.db.SetAsCurrent();
-    prefs.SetAsCurrent();
-    engine::Random::Shared().Seed(3);
-    game::MatchOptions::Current().autoplay = true;
-    game::MatchOptions::Current().selfRunning = true;
-    game::MatchOptions::Current().firstLevel = game::LevelType::Level3;
-    app = std::make_unique<engine::Application>(std::move(platform));
-    // The native services as the game on a desktop has them.
-    engine::PluginHost::Options plugin;
-    plugin.settings.dataDirectory = content.dir.Path();
-    std::string why;
-    host = engine::PluginHost::Create(app.get(), plugin, &why);
-    engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
-    game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
-    game::StartScene::Load(app->GetScene(), content.db);
-    while (!started) app->RunFrame();
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) app->RunFrame();
+  RunningMatch(Content& content, std::unique_ptr<engine::Platform> platform, double seconds) {
+    game::GameSessionOptions options;
+    options.sharedContent = &content.db;
+    options.dataDirectory = content.dir.Path();
+    options.readPreferences = false;
+    options.seed = 3;
+    options.autoplay = true;
+    options.selfRunning = true;
+    options.firstLevel = game::LevelType::Level3;
+    options.beforeStart = [this](game::GameSession&) {
+      game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
+    };
+    session = std::make_unique<game::GameSession>(std::move(options), std::move(platform));
+    while (!started && !session->IsDone()) session->StepFrame();
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) session->StepFrame();
   }
-  ~RunningMatch() {
-    host.reset();
-    app.reset();
-    game::ClassState::ResetAll();
-  }
-  engine::PrefsStore prefs;
-  std::unique_ptr<engine::Application> app;
-  std::unique_ptr<engine::PluginHost> host;
+  void Frame() { session->StepFrame(); }
+  engine::Application& App() { return session->App(); }
+
+  std::unique_ptr<game::GameSession> session;
   bool started = false;
 };
 
@@ -113,7 +102,7 @@ void BM_SteadyMatchFrame(benchmark::State& state) {
   engine::test::TraceAllocations(std::getenv("INGOT_TRACE_ALLOCATIONS") != nullptr);
   const long before = engine::test::AllocationCount();
   for (auto _ : state) {
-    match.app->RunFrame();
+    match.Frame();
     ++frames;
   }
   engine::test::TraceAllocations(false);
@@ -140,12 +129,12 @@ void BM_RenderedMatchFrame(benchmark::State& state) {
   if (!platform) return;
   engine::SdlPlatform* sdl = platform.get();
   RunningMatch match(content, std::move(platform), 20.0);
-  const engine::CanvasRenderer& canvases = engine::CanvasRenderer::Of(match.app->GetScene());
+  const engine::CanvasRenderer& canvases = engine::CanvasRenderer::Of(match.App().GetScene());
   int most = 0;
   double all = 0, world = 0, ui = 0;
   long frames = 0;
   for (auto _ : state) {
-    match.app->RunFrame();
+    match.Frame();
     most = std::max(most, sdl->LastFrameDrawCalls());
     all += sdl->LastFrameDrawCalls();
     world += sdl->Device().LastDrawCalls();
@@ -180,7 +169,7 @@ void BM_OffscreenMatchPeakMemory(benchmark::State& state) {
     game::Level::OnFinish += engine::Delegate<void()>::Lambda(&match, 2, [&] { finished = true; });
     long frames = 0;
     while (!finished && frames < 60 * 120) {
-      match.app->RunFrame();
+      match.Frame();
       ++frames;
     }
     game::Level::OnFinish -= engine::Delegate<void()>::Lambda(&match, 2, [&] { finished = true; });

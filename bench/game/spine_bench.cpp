@@ -2,7 +2,9 @@
 // lookups, preference flushes, a whole start-up, and showing a screen.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
@@ -10,14 +12,11 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs_store.h"
-#include "engine/render/render_assets.h"
-#include "engine/ui/ui_assets.h"
 #include "game/app/content_storage.h"
 #include "game/app/scheduler.h"
 #include "game/app/updater.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/game_types.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/gui_manager.h"
 #include "game/util/class_state.h"
 #include "tests/support/temp_dir.h"
@@ -70,22 +69,32 @@ void BM_SchedulerDelayedCall(benchmark::State& state) {
 }
 BENCHMARK(BM_SchedulerDelayedCall);
 
+// The game's state on the build's content, preferences in a directory of their own, the log quiet.
 struct Boot {
+  struct Quiet {
+    Quiet() {
+      engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
+    }
+    ~Quiet() { engine::Log::SetSink({}); }
+  } quiet;
   engine::test::TempDir data;
-  engine::AssetDatabase content{INGOT_BENCH_CONTENT};
-  engine::PrefsStore prefs{data.Path() / "prefs.json"};
-  Boot() {
-    engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
-    game::ClassState::ResetAll();
-    game::RegisterGameTypes();
-    engine::RegisterRenderAssetLoaders(content);
-    engine::RegisterUiAssetLoaders(content);
-    content.SetAsCurrent();
-    prefs.SetAsCurrent();
+  game::GameSession session{Options(data.Path())};
+
+  static game::GameSessionOptions Options(const std::filesystem::path& dir) {
+    game::GameSessionOptions options;
+    options.content = INGOT_BENCH_CONTENT;
+    options.dataDirectory = dir;
+    options.readPreferences = false;
+    return options;
   }
-  ~Boot() {
-    game::ClassState::ResetAll();
-    engine::Log::SetSink({});
+  // A start-up on the content already read, with preferences in memory (the quit flushes them), without
+  // the plugin host or physics: the start scene and what it makes.
+  game::GameSessionOptions Run() {
+    game::GameSessionOptions options;
+    options.sharedContent = &session.Content();
+    options.pluginHost = "";
+    options.physics = false;
+    return options;
   }
 };
 
@@ -101,12 +110,13 @@ BENCHMARK(BM_PrefabByTypeCached);
 // A flush point: the game's preferences written atomically (with fsync) to the data directory.
 void BM_PrefsFlush(benchmark::State& state) {
   Boot boot;
-  boot.prefs.SetString("application_version", "0.1.0");
-  boot.prefs.SetString("last_background_state_change_time", "-8584035714623553833");
-  boot.prefs.SetInt("is_first_launch", 0);
-  boot.prefs.SetString("player_nickname", "YOURNAME");
-  boot.prefs.SetString("LevelsManagerData", R"({"levels":[0,1,2,3,4,5],"currentLevelIndex":2})");
-  for (auto _ : state) benchmark::DoNotOptimize(boot.prefs.Save());
+  engine::PrefsStore& prefs = boot.session.Prefs();
+  prefs.SetString("application_version", "0.1.0");
+  prefs.SetString("last_background_state_change_time", "-8584035714623553833");
+  prefs.SetInt("is_first_launch", 0);
+  prefs.SetString("player_nickname", "YOURNAME");
+  prefs.SetString("LevelsManagerData", R"({"levels":[0,1,2,3,4,5],"currentLevelIndex":2})");
+  for (auto _ : state) benchmark::DoNotOptimize(prefs.Save());
 }
 BENCHMARK(BM_PrefsFlush)->Unit(benchmark::kMicrosecond);
 
@@ -114,10 +124,8 @@ BENCHMARK(BM_PrefsFlush)->Unit(benchmark::kMicrosecond);
 void BM_StartUp(benchmark::State& state) {
   Boot boot;
   for (auto _ : state) {
-    game::ClassState::ResetAll();
-    boot.content.SetAsCurrent();
-    engine::Application app(std::make_unique<engine::HeadlessPlatform>());
-    benchmark::DoNotOptimize(game::StartScene::Load(app.GetScene(), boot.content));
+    game::GameSession run(boot.Run(), std::make_unique<engine::HeadlessPlatform>());
+    benchmark::DoNotOptimize(run.StartSceneRoot());
   }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMicrosecond);
@@ -126,11 +134,11 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMicrosecond);
 // over a prepared level, and the victory screen with the table of a 4 against 4 match.
 void BM_ShowScreen(benchmark::State& state) {
   Boot boot;
-  engine::Application app(std::make_unique<engine::HeadlessPlatform>());
-  game::StartScene::Load(app.GetScene(), boot.content);
+  game::GameSession run(boot.Run(), std::make_unique<engine::HeadlessPlatform>());
+  engine::Application& app = run.App();
   const auto type = static_cast<game::GuiScreenType>(state.range(0));
   if (type != game::GuiScreenType::Start) game::LevelsManager::Instance()->PlayLevel();
-  for (int i = 0; i < 10; ++i) app.RunFrame();
+  for (int i = 0; i < 10; ++i) run.StepFrame();
   game::ScreenController* screens = game::GuiManager::Instance()->Screens();
   for (auto _ : state) {
     game::GuiBaseScreen* screen = screens->Show(type, false);

@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -12,6 +13,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   Log::Sink sink;
+  std::vector<ScopedErrorRecord*> records;
 #ifdef INGOT_DEVELOPMENT_BUILD
   bool development = true;
 #else
@@ -41,6 +43,9 @@ const char* Prefix(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  if (level == LogLevel::Error)
+    for (ScopedErrorRecord* record : s.records)
+      if (record->errors_.size() < record->most_) record->errors_.emplace_back(message);
   if (s.sink) {
     s.sink(level, message, context);
     return;
@@ -69,6 +74,23 @@ ScopedLogCapture::ScopedLogCapture() {
 }
 
 ScopedLogCapture::~ScopedLogCapture() { Log::SetSink({}); }
+
+ScopedErrorRecord::ScopedErrorRecord(std::size_t most) : most_(most) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.records.push_back(this);
+}
+
+ScopedErrorRecord::~ScopedErrorRecord() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.records.erase(std::remove(s.records.begin(), s.records.end(), this), s.records.end());
+}
+
+std::vector<std::string> ScopedErrorRecord::Errors() const {
+  std::lock_guard lock(State().mutex);
+  return errors_;
+}
 
 int ScopedLogCapture::Count(std::string_view text) const {
   int n = 0;

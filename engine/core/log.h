@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,23 @@ class ScopedLogCapture {
 
  private:
   std::vector<Entry> entries_;
+};
+
+// Keeps the first `most` error messages written while it lives, whatever the sink says or drops: for
+// a caller that must say why something it ran could not work.
+class ScopedErrorRecord {
+ public:
+  explicit ScopedErrorRecord(std::size_t most = 32);
+  ~ScopedErrorRecord();
+  ScopedErrorRecord(const ScopedErrorRecord&) = delete;
+  ScopedErrorRecord& operator=(const ScopedErrorRecord&) = delete;
+
+  std::vector<std::string> Errors() const;
+
+ private:
+  friend class Log;
+  std::size_t most_;
+  std::vector<std::string> errors_;
 };
 
 }  // namespace engine

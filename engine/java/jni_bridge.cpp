@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -59,6 +60,9 @@ struct Vm {
 
   std::atomic<DesktopHost*> forward{nullptr};
   std::atomic<int> forwardCalls{0};
+
+  // Why the JVM of this process cannot serve: set when it started but its bridge classes failed.
+  std::string failed;
 };
 
 Vm& TheVm() {
@@ -581,40 +585,71 @@ std::mutex startMutex;
 
 }  // namespace jni
 
-std::filesystem::path JniBridge::DefaultLibJvm() {
+std::filesystem::path JniBridge::DefaultLibJvm(std::string* note) {
   if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
     std::filesystem::path p = std::filesystem::path(home) / "lib" / "server" / "libjvm.so";
     std::error_code ec;
     if (std::filesystem::exists(p, ec)) return p;
+    if (note) *note = "JAVA_HOME (" + std::string(home) + ") has no lib/server/libjvm.so";
   }
   return INGOT_LIBJVM;
 }
+
+namespace jni {
+
+// Why a class path entry cannot serve, checked before a JVM starts (a JVM that started cannot be
+// started again); empty when it looks like a jar or a folder of classes.
+std::string ClassPathProblem(const std::filesystem::path& entry) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(entry, ec);
+  if (!std::filesystem::exists(status)) return "the plugin jar " + entry.string() + " is missing";
+  if (std::filesystem::is_directory(status)) return {};
+  if (!std::filesystem::is_regular_file(status)) return "the plugin jar " + entry.string() + " is not a file";
+  std::ifstream in(entry, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, sizeof magic);
+  if (in.gcount() == 0) return "the plugin jar " + entry.string() + " is empty";
+  // A jar is a zip file: "PK\3\4" (or the end record of an empty one).
+  if (in.gcount() < 4 || magic[0] != 'P' || magic[1] != 'K')
+    return "the plugin jar " + entry.string() + " is not a jar";
+  return {};
+}
+
+}  // namespace jni
 
 std::unique_ptr<JniBridge> JniBridge::Start(const Options& options, std::string* error) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return nullptr;
   };
+  for (const std::filesystem::path& entry : options.classPath)
+    if (std::string problem = jni::ClassPathProblem(entry); !problem.empty()) return fail(problem);
+  std::string classPathText;
+  for (const std::filesystem::path& entry : options.classPath)
+    classPathText += (classPathText.empty() ? "" : ":") + entry.string();
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  (void)options;
   return fail("the JVM does not run in a sanitizer build; use the desktop host");
 #else
   std::lock_guard lock(jni::startMutex);
   jni::Vm& v = jni::TheVm();
+  if (!v.failed.empty()) return fail(v.failed);
   std::unique_ptr<JniBridge> bridge(new JniBridge());
   if (v.vm) return bridge;
 
   const auto t0 = std::chrono::steady_clock::now();
-  const std::filesystem::path libjvm = options.libjvm.empty() ? DefaultLibJvm() : options.libjvm;
+  std::string javaHome;
+  const std::filesystem::path libjvm = options.libjvm.empty() ? DefaultLibJvm(&javaHome) : options.libjvm;
+  if (!javaHome.empty()) Log::Warning("jvm: " + javaHome + "; using " + libjvm.string());
+  const std::string besides = javaHome.empty() ? "" : " (" + javaHome + ")";
   if (libjvm.empty()) return fail("no JDK was found when the game was built, and JAVA_HOME is not set");
   // Kept loaded for the life of the process, as the JVM is.
   void* lib = dlopen(libjvm.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  if (!lib) return fail("cannot load " + libjvm.string() + ": " + dlerror());
+  if (!lib) return fail("cannot load " + libjvm.string() + ": " + dlerror() + besides);
   using CreateFn = jint (*)(JavaVM**, void**, void*);
   using CreatedFn = jint (*)(JavaVM**, jsize, jsize*);
   auto create = reinterpret_cast<CreateFn>(dlsym(lib, "JNI_CreateJavaVM"));
   auto created = reinterpret_cast<CreatedFn>(dlsym(lib, "JNI_GetCreatedJavaVMs"));
-  if (!create || !created) return fail(libjvm.string() + " is not a JVM library");
+  if (!create || !created) return fail(libjvm.string() + " is not a JVM library" + besides);
 
   JNIEnv* env = nullptr;
   JavaVM* existing = nullptr;
@@ -644,13 +679,16 @@ std::unique_ptr<JniBridge> JniBridge::Start(const Options& options, std::string*
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     const jint rc = create(&vm, reinterpret_cast<void**>(&env), &args);
-    if (rc != JNI_OK) return fail("the JVM did not start (JNI error " + std::to_string(rc) + ")");
+    if (rc != JNI_OK)
+      return fail("the JVM of " + libjvm.string() + " did not start (JNI error " + std::to_string(rc) + ")");
     v.vm = vm;
   }
   if (!env) return fail("cannot attach to the JVM");
   std::string why;
   if (!jni::LookUp(env, &why)) {
-    return fail(why);
+    // The JVM runs now and cannot be started again: later starts fail the same way.
+    v.failed = why + ": " + classPathText;
+    return fail(v.failed);
   }
   bridge->startMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return bridge;

@@ -29,10 +29,14 @@ class JniBridge final : public JavaBridge {
     std::vector<std::string> jvmOptions;  // more, such as "-Dname=value"
   };
 
-  // Null, with the reason in `error`, when no JVM can be had.
+  // Null, with the reason in `error`, when no JVM can be had: a class path entry that is missing,
+  // empty or no jar (checked before a JVM starts), a libjvm that is absent or broken, a JVM that
+  // does not start or whose class path lacks the bridge's classes. A JVM that started and then
+  // failed stays failed for the process (it cannot be started again).
   static std::unique_ptr<JniBridge> Start(const Options& options, std::string* error);
-  // The libjvm Start loads when Options names none.
-  static std::filesystem::path DefaultLibJvm();
+  // The libjvm Start loads when Options names none: $JAVA_HOME's, else the build's JDK. When
+  // JAVA_HOME is set but holds no libjvm, `note` says so.
+  static std::filesystem::path DefaultLibJvm(std::string* note = nullptr);
 
   ~JniBridge() override;
 

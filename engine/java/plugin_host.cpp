@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/java/desktop_host.h"
 #include "engine/java/jni_bridge.h"
 
@@ -21,25 +22,31 @@ std::filesystem::path PluginHost::DefaultPluginJar() {
   return INGOT_PLUGIN_JAR;
 }
 
-std::unique_ptr<PluginHost> PluginHost::Create(Application* app, const Options& options, std::string* error) {
+std::unique_ptr<PluginHost> PluginHost::Create(std::unique_ptr<PluginLibrary> library, const Options& options,
+                                               std::string* error) {
   if (options.kind != "desktop" && options.kind != "jvm") {
     if (error) *error = "unknown plugin host \"" + options.kind + "\" (desktop or jvm)";
     return nullptr;
   }
   std::unique_ptr<PluginHost> host(new PluginHost());
-  host->plugin_ = std::make_unique<KxDesktopPlugin>(app, options.settings);
+  if (!library) {
+    if (error) *error = "no plugin library to serve";
+    return nullptr;
+  }
+  host->library_ = std::move(library);
   host->desktop_ = std::make_unique<DesktopHost>();
-  host->plugin_->Register(*host->desktop_);
+  host->library_->Register(*host->desktop_);
   if (options.kind == "jvm") {
     JniBridge::Options jvm;
     jvm.classPath.push_back(options.pluginJar.empty() ? DefaultPluginJar() : options.pluginJar);
-    std::string why;
-    host->jvm_ = JniBridge::Start(jvm, &why);
-    if (!host->jvm_) {
-      if (error) *error = "the JVM plugin host cannot start: " + why;
-      return nullptr;
+    jvm.libjvm = options.libjvm;
+    host->jvm_ = JniBridge::Start(jvm, &host->jvmFailure_);
+    if (host->jvm_) {
+      host->jvm_->SetForwardHost(host->desktop_.get());
+    } else {
+      // The same plugin classes are served in the process: the game goes on without a JVM.
+      Log::Error("plugin host: the JVM cannot start: " + host->jvmFailure_ + "; going on with the desktop host");
     }
-    host->jvm_->SetForwardHost(host->desktop_.get());
   }
   JavaBridge::SetCurrent(&host->Bridge());
   return host;
@@ -50,7 +57,7 @@ PluginHost::~PluginHost() {
   // The JVM's plugin threads stop before the services they forward to go.
   jvm_.reset();
   desktop_.reset();
-  plugin_.reset();
+  library_.reset();
 }
 
 JavaBridge& PluginHost::Bridge() {
@@ -60,6 +67,7 @@ JavaBridge& PluginHost::Bridge() {
 
 std::string PluginHost::Description() const {
   if (jvm_) return fmt::format("plugin host: {}, started in {:.0f} ms", jvm_->Description(), jvm_->StartMilliseconds());
+  if (!jvmFailure_.empty()) return "plugin host: desktop (the JVM cannot start: " + jvmFailure_ + ")";
   return "plugin host: desktop";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Private to engine/physics: the Bullet side of PhysicsWorld.
+// Private to engine/physics: the Bullet side of PhysicsWorld, shared by its sources
+// (physics_world*.cpp, one for each part of the world's work).
 //   [SECTION] conversions
 //   [SECTION] slots and records
 //   [SECTION] the world
@@ -18,6 +19,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/sweeping_world.h"
 
 namespace engine {
 
@@ -75,10 +77,9 @@ struct SimRecord {
   bool dirty = false;
   std::int64_t syncedAt = -1;  // the last step whose pose SyncOut wrote back
   bool moveQueued = false;
-  // A body with one solid collider simulates that collider's plain shape (swept when fast, which a
-  // compound never is) from the shape's own frame: `offset` is that frame in the body object's
-  // frame. Identity for compounds and shapeless bodies. A trigger riding a body: its frame in the
-  // body object's.
+  // A body with one solid collider simulates that collider's plain shape from the shape's own
+  // frame: `offset` is that frame in the body object's frame. Identity for compounds and shapeless
+  // bodies. A trigger riding a body: its frame in the body object's.
   btTransform offset = btTransform::getIdentity();
   btTransform offsetInverse = btTransform::getIdentity();
   // Requests for the next step and what they lent the body.
@@ -154,7 +155,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   struct Link {
     PhysicsWorld* world = nullptr;
   };
-  // A body the last step moved, and the object poses it moved between.
+  // A body the last step moved (or stopped), and the object poses it moved between.
   struct Moved {
     int record;
     Rigidbody* body;
@@ -240,7 +241,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SweepingWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   PairEnds pairEnds;
 
@@ -281,6 +282,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<PushNormal> pushNormals;
   std::vector<Transform*> clearChanged;
   std::vector<Moved> moved;
+  std::vector<Moved> lastMoved;  // the step before's, while SyncOut makes this one's
   struct EndScratch {
     std::vector<ContactTracker::Entry> exits;
     std::vector<PendingPair> pairs;

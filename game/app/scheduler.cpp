@@ -2,18 +2,62 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <cstdint>
+#include <deque>
 #include <exception>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "game/util/class_state.h"
 #include "game/util/custom_debug.h"
 
 namespace game {
 
 namespace {
-// The scheduler that other threads hand calls to: set while the singleton lives, and only changed
-// under the lock, so a hand-off never reaches a scheduler that is being destroyed.
-std::mutex handOffMutex;
-Scheduler* handOffScheduler = nullptr;
+
+// Calls handed over from other threads. The scheduler they go to is set while the singleton lives and
+// only changed under the lock, so a hand-off never reaches a scheduler that is being destroyed;
+// calls made while there is none wait in `early` for the next one.
+struct HandOffs {
+  struct Early {
+    SchedulerTarget target;
+    Scheduler::Callback selector;
+    float delay;
+  };
+  std::mutex mutex;
+  Scheduler* scheduler = nullptr;
+  std::deque<Early> early;
+  // Calls taken and not yet run or dropped, wherever they wait. Atomic rather than under the lock:
+  // a call's ticket gives its place back when the scheduler lets the call go, under its own lock.
+  std::atomic<std::size_t> waiting{0};
+  std::atomic<std::uint64_t> dropped{0};  // since the last report
+};
+
+HandOffs& TheHandOffs() {
+  static HandOffs* handOffs = [] {
+    auto* h = new HandOffs();  // never destroyed: plugin threads may still call while the process exits
+    ClassState::OnReset([h] {
+      std::deque<HandOffs::Early> forgotten;
+      {
+        std::lock_guard lock(h->mutex);
+        forgotten.swap(h->early);
+      }
+      h->dropped = 0;
+    });
+    return h;
+  }();
+  return *handOffs;
+}
+
+// A waiting call's place: given back when the call is let go (run, cancelled or dropped).
+struct Ticket {
+  Ticket() = default;
+  Ticket(const Ticket&) = delete;
+  Ticket& operator=(const Ticket&) = delete;
+  ~Ticket() { TheHandOffs().waiting.fetch_sub(1, std::memory_order_relaxed); }
+};
+
 }  // namespace
 
 template <class F>
@@ -62,9 +106,20 @@ Scheduler::TaskPtr Scheduler::CallMethodWithDelay(SchedulerTarget target, Callba
 }
 
 bool Scheduler::CallOnMainThread(SchedulerTarget target, Callback selector, float delay) {
-  std::lock_guard lock(handOffMutex);
-  if (!handOffScheduler) return false;
-  handOffScheduler->CallMethodWithDelay(target, std::move(selector), delay > 0 ? delay : 0.0f, true);
+  HandOffs& h = TheHandOffs();
+  if (h.waiting.fetch_add(1, std::memory_order_relaxed) >= kMaxWaitingCalls) {
+    h.waiting.fetch_sub(1, std::memory_order_relaxed);
+    h.dropped.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  Callback call([ticket = std::make_shared<Ticket>(), selector = std::move(selector)] { selector(); });
+  const float after = delay > 0 ? delay : 0.0f;
+  std::lock_guard lock(h.mutex);
+  if (h.scheduler) {
+    h.scheduler->CallMethodWithDelay(target, std::move(call), after, true);
+  } else {
+    h.early.push_back({target, std::move(call), after});
+  }
   return true;
 }
 
@@ -72,8 +127,13 @@ void Scheduler::Awake() {
   SingletonComponent<Scheduler>::Awake();
   removeList.reserve(64);
   removedScratch.reserve(64);
-  std::lock_guard lock(handOffMutex);
-  if (InstanceIfExist() == this) handOffScheduler = this;
+  HandOffs& h = TheHandOffs();
+  std::lock_guard lock(h.mutex);
+  if (InstanceIfExist() != this) return;
+  h.scheduler = this;
+  // What other threads handed over before this scheduler existed (a visibility report, say).
+  for (HandOffs::Early& e : h.early) CallMethodWithDelay(e.target, std::move(e.selector), e.delay, true);
+  h.early.clear();
 }
 
 void Scheduler::UnscheduleTask(const TaskPtr& unTask) {
@@ -131,6 +191,15 @@ void Scheduler::UnpauseAllMethodForTarget(SchedulerTarget target) {
 }
 
 void Scheduler::FrameStep(float gameDeltaTime, float realDeltaTime) {
+  if (HandOffs& h = TheHandOffs(); h.dropped.load(std::memory_order_relaxed) > 0) {
+    // One line a second at most, whatever the build: a flooding plugin thread is the plugin's fault.
+    const auto now = std::chrono::steady_clock::now();
+    if (lastDropReport == std::chrono::steady_clock::time_point{} || now - lastDropReport >= std::chrono::seconds(1)) {
+      lastDropReport = now;
+      engine::Log::Warning(fmt::format("{} plugin callbacks dropped: more than {} were waiting for the main thread",
+                                       h.dropped.exchange(0), kMaxWaitingCalls));
+    }
+  }
   {
     std::lock_guard lock(addMutex);
     if (!addList.empty()) {
@@ -184,8 +253,9 @@ void Scheduler::Update() {
 
 void Scheduler::OnDestroy() {
   {
-    std::lock_guard lock(handOffMutex);
-    if (handOffScheduler == this) handOffScheduler = nullptr;
+    HandOffs& h = TheHandOffs();
+    std::lock_guard lock(h.mutex);
+    if (h.scheduler == this) h.scheduler = nullptr;
   }
   // Tasks kept by their callers outlive it and must not reach it.
   for (const TaskPtr& t : schedulers) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -32,10 +34,16 @@ class Scheduler final : public SingletonComponent<Scheduler> {
   // A one-shot task; the same call can be pending several times.
   TaskPtr CallMethodWithDelay(SchedulerTarget target, Callback selector, float delay, bool isNeedUnscaledDeltaTime);
 
-  // From any thread: hands the call to the running scheduler, to run once on the main thread after
-  // `delay` seconds of real time (0: the next frame). False, and nothing will run, when no scheduler
-  // is running. The target must not be an engine object (its liveness cannot be read off the main
-  // thread); a plain key never expires, so the call survives scene changes.
+  // At most this many handed-over calls wait for the main thread at once: a plugin thread that calls
+  // back faster than frames come must not grow the game without end.
+  static constexpr std::size_t kMaxWaitingCalls = 1024;
+
+  // From any thread: hands the call to the scheduler, to run once on the main thread after `delay`
+  // seconds of real time (0: the next frame). A call made while no scheduler runs waits for the next
+  // one. Never blocks: false, and nothing will run, when kMaxWaitingCalls calls wait already; such
+  // drops are counted and said in one line on the main thread (at most once a second). The target
+  // must not be an engine object (its liveness cannot be read off the main thread); a plain key
+  // never expires, so the call survives scene changes.
   static bool CallOnMainThread(SchedulerTarget target, Callback selector, float delay);
 
   void UnscheduleMethod(SchedulerTarget target, const Callback& selector);
@@ -75,6 +83,7 @@ class Scheduler final : public SingletonComponent<Scheduler> {
   // frame of a match allocate nothing; guarded by addMutex.
   std::list<TaskPtr> spare;
   std::mutex addMutex;
+  std::chrono::steady_clock::time_point lastDropReport;
 };
 
 }  // namespace game

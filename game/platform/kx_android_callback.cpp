@@ -44,13 +44,9 @@ void KxAndroidCallback::DynamicInvoke(std::span<const engine::JavaValue> args) c
     run();
     return;
   }
-  if (Scheduler::CallOnMainThread(&callbackDeliveryOwner, run, atOnce ? 0.0f : time)) return;
-  if (engine::MainThread::IsCurrent()) {
-    engine::Log::Warning("plugin callback " + description_ + ": no scheduler runs, so it runs now, without its delay");
-    run();
-    return;
-  }
-  engine::Log::Error("plugin callback " + description_ + " dropped: no scheduler runs to bring it to the main thread");
+  // Waits for the scheduler (also one that does not exist yet); a flood beyond the hand-off's bound
+  // is dropped there and counted, never said call by call.
+  Scheduler::CallOnMainThread(&callbackDeliveryOwner, run, atOnce ? 0.0f : time);
 }
 
 }  // namespace game

@@ -14,9 +14,10 @@ namespace game {
 
 // One system callback wrapped for the plugin: the callback, the kinds of values it takes, and when
 // it runs. Whatever thread the plugin calls from, the callback runs on the main thread: at once when
-// the call arrives there with a negative delay, otherwise through the scheduler's guarded hand-off
-// after the delay in real time (0 for a call from another thread). Values that do not fit the
-// callback (count or kinds) are logged and the callback does not run.
+// the call arrives there with a negative delay, otherwise through the scheduler's guarded, bounded
+// hand-off after the delay in real time (0 for a call from another thread; a call made before the
+// scheduler exists waits for it). Values that do not fit the callback (count or kinds) are logged
+// and the callback does not run.
 class KxAndroidCallback {
  public:
   KxAndroidCallback() = default;

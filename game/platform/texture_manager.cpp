@@ -125,7 +125,7 @@ std::shared_ptr<engine::Texture> TextureManager::LoadTextureAsync(const std::str
     if (!Scheduler::CallOnMainThread(&textureDeliveryOwner, fill, 0)) {
       std::lock_guard lock(TextureLock());
       state->loadingTextures.erase(id);
-      engine::Log::Warning("texture " + imagePath + " not filled: no scheduler runs");
+      engine::Log::Warning("texture " + imagePath + " not filled: too many calls wait for the main thread");
     }
   });
   return texture;

@@ -5,15 +5,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_surface.h"
@@ -21,12 +28,14 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/app/scheduler.h"
 #include "game/gameplay/camera_target.h"
 #include "game/gameplay/gold_pile.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/team_base.h"
+#include "game/progression/levels_manager.h"
 
 namespace tools {
 
@@ -350,6 +359,78 @@ std::vector<std::string> CheckLevels(engine::AssetDatabase& content) {
     app.GetScene().Destroy(level->GetGameObject());
     app.RunFrame();
   }
+  return lines;
+}
+
+}  // namespace tools
+
+namespace tools {
+
+namespace {
+
+// The file a reference of designer data names, as "content/Resources/...": a GUID through the map,
+// a resource path ("Storages/LevelsStorage") through the file beside its siblings. `fallback` when
+// neither finds one.
+std::string ReferencedFile(engine::AssetDatabase& content, const std::string& reference, const std::string& fallback) {
+  if (const std::string project = content.GuidToProjectPath(reference); !project.empty()) return project;
+  const std::filesystem::path wanted = content.ResourcesPath() / reference;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(wanted.parent_path(), ec))
+    if (entry.path().stem() == wanted.filename() && entry.path().extension() != ".meta")
+      return "content/Resources/" +
+             std::filesystem::path(reference).parent_path().append(entry.path().filename().string()).generic_string();
+  return fallback;
+}
+
+// The text of a field of the content storage's own file ("levelsStorage": "Storages/LevelsStorage").
+std::string ContentStorageField(engine::AssetDatabase& content, const char* field) {
+  try {
+    const nlohmann::json j = engine::ParseJsonFile(content.ResourcesPath() / "ContentStorage.asset");
+    if (j.contains(field) && j[field].is_string()) return j[field].get<std::string>();
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLevelTypes(engine::AssetDatabase& content) {
+  constexpr const char* kContentStorage = "content/Resources/ContentStorage.asset";
+  std::vector<std::string> lines;
+  game::ContentStorage* storage = game::ContentStorage::Instance();
+
+  const std::string storageFile =
+      ReferencedFile(content, ContentStorageField(content, "levelsStorage"), kContentStorage);
+  if (!storage->levelsStorage)
+    lines.push_back(std::string(kContentStorage) +
+                    ": ContentStorage: listed: \"levelsStorage\" names no levels storage");
+  for (const auto& level : engine::EnumEntries<game::LevelType>()) {
+    if (!storage->levelsStorage) break;
+    const std::string at = storageFile + ": " + std::string(level.name) + ": listed: ";
+    const game::AssetLinkWrapper* entry = storage->LinkWrapperByType(level.value);
+    if (!entry)
+      lines.push_back(at + "no entry in \"prefabs\": the level cannot be made");
+    else if (!entry->link.IsAssetExists())
+      lines.push_back(at + "its link names no file (GUID \"" + entry->link.assetGUID + "\")");
+  }
+
+  const game::AssetLinkWrapper* managerEntry =
+      storage->LinkWrapperByType(game::AlwaysExistingManagerType::LevelsManager);
+  const std::string managerFile =
+      managerEntry && managerEntry->link.IsAssetExists()
+          ? managerEntry->link.FullPath()
+          : ReferencedFile(content, ContentStorageField(content, "alwaysExistingManagersStorage"), kContentStorage);
+  const auto tmpl = storage->PrefabByType(game::AlwaysExistingManagerType::LevelsManager);
+  const game::LevelsManager* manager =
+      tmpl && tmpl->Root() ? tmpl->Root()->GetComponentInChildren<game::LevelsManager>(true) : nullptr;
+  if (!manager) {
+    lines.push_back(managerFile + ": LevelsManager: listed: no levels manager template, so no designed order");
+    return lines;
+  }
+  for (const auto& level : engine::EnumEntries<game::LevelType>())
+    if (std::find(manager->levels.begin(), manager->levels.end(), level.value) == manager->levels.end())
+      lines.push_back(managerFile + ": LevelsManager: listed: \"levels\" leaves out " + std::string(level.name) +
+                      ": it is never played");
   return lines;
 }
 

@@ -48,4 +48,11 @@ std::vector<LevelProblem> CheckLevel(game::Level& level, const LevelCheckSetting
 // registered and `content` current.
 std::vector<std::string> CheckLevels(engine::AssetDatabase& content);
 
+// The rule that ties the levels to the game's list of them (the enum LevelType):
+//   listed     every level type has a template in the content storage's levels storage, and a
+//              place in the designed order (the levels manager's "levels"), or it is never played.
+// One line per problem, as CheckLevels gives them: "content/Resources/Storages/LevelsStorage.asset:
+// Level7: listed: ...". Needs the game's types registered and `content` current.
+std::vector<std::string> CheckLevelTypes(engine::AssetDatabase& content);
+
 }  // namespace tools

@@ -1,12 +1,11 @@
 // ingot_levelcheck CONTENT: checks every level of the build's content (see level_checker.h); the
 // content build runs it and stops on the first broken level.
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/assets/asset_database.h"
-#include "engine/core/log.h"
-#include "engine/render/render_assets.h"
-#include "engine/ui/ui_assets.h"
-#include "game/startup/game_types.h"
+#include "game/startup/game_session.h"
 #include "tools/levelcheck/level_checker.h"
 
 int main(int argc, char** argv) {
@@ -14,12 +13,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: ingot_levelcheck CONTENT_DIRECTORY\n");
     return 2;
   }
-  game::RegisterGameTypes();
-  engine::AssetDatabase content(argv[1]);
-  engine::RegisterRenderAssetLoaders(content);
-  engine::RegisterUiAssetLoaders(content);
-  content.SetAsCurrent();
-  const std::vector<std::string> problems = tools::CheckLevels(content);
+  // The game's state on that content, without an application: each level gets a scene of its own.
+  game::GameSessionOptions options;
+  options.content = argv[1];
+  game::GameSession session(options);
+  std::vector<std::string> problems = tools::CheckLevelTypes(session.Content());
+  for (std::string& p : tools::CheckLevels(session.Content())) problems.push_back(std::move(p));
   for (const std::string& p : problems) std::fprintf(stderr, "level error: %s\n", p.c_str());
   return problems.empty() ? 0 : 1;
 }

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
   cli.AddOption("seed", "S", "the run's seed; each match gets its own from it (default 1)");
   cli.AddOption("level", "LevelK", "the first level; the others follow in order (default Level1)");
   cli.AddFlag("same-level", "every match on the first level, for balancing one level");
+  cli.AddFlag("list-levels", "print the game's levels, one a line, in order, and exit (scripts/balance asks)");
   cli.AddOption("jobs", "J", "matches played at once, in separate processes (default 1)");
   cli.AddOption("report", "FILE.json", "writes every match to this file");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
@@ -175,6 +176,10 @@ int main(int argc, char** argv) {
   }
   if (cli.Has("help")) {
     std::printf("%s", cli.Help().c_str());
+    return 0;
+  }
+  if (cli.Has("list-levels")) {
+    for (game::LevelType level : AllLevels()) std::printf("%s\n", engine::EnumName(level).c_str());
     return 0;
   }
   const long long matches = cli.IntValue("matches").value_or(60);

@@ -5,26 +5,19 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/java/java_bridge.h"
-#include "engine/java/plugin_host.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/prefs_store.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
-#include "game/persistence/custom_player_prefs.h"
 #include "game/progression/levels_manager.h"
-#include "game/progression/match_options.h"
-#include "game/startup/game_types.h"
-#include "game/startup/start_scene.h"
-#include "game/util/class_state.h"
+#include "game/startup/game_session.h"
 #include "tools/sim/match_audit.h"
 
 namespace game {
@@ -120,75 +113,60 @@ MatchRecord PlayMatch(const MatchSetup& setup, engine::AssetDatabase& content, c
   MatchRecord record;
   record.seed = setup.seed;
   record.result = "unfinished";
-  ClassState::ResetAll();
-  RegisterGameTypes();
-  content.SetAsCurrent();
-  std::error_code ec;
-  std::filesystem::remove(dataDir / "prefs.json", ec);
-  std::filesystem::create_directories(dataDir, ec);
-  engine::PrefsStore prefs(dataDir / "prefs.json");
-  prefs.SetAsCurrent();
-  engine::Random::Shared().Seed(setup.seed);
-  MatchOptions& options = MatchOptions::Current();
-  options.autoplay = setup.autoplay;
-  options.firstLevel = setup.level;
-  options.selfRunning = true;
-  if (setup.tune) setup.tune(*GameConfig::Instance());
-
   Observer observer(record);
   {
-    engine::Application app(std::make_unique<engine::HeadlessPlatform>(setup.frameDelta));
+    GameSessionOptions options;
+    options.sharedContent = &content;
+    options.dataDirectory = dataDir;
+    options.readPreferences = false;  // every match a first launch
+    options.seed = setup.seed;
+    options.autoplay = setup.autoplay;
+    options.firstLevel = setup.level;
+    options.selfRunning = true;
     // The native services as the game on a desktop has them, unless the caller brought its own.
-    std::unique_ptr<engine::PluginHost> pluginHost;
-    if (!engine::JavaBridge::Current()) {
-      engine::PluginHost::Options plugin;
-      plugin.settings.dataDirectory = dataDir;
-      plugin.settings.applicationVersion = app.Version();
-      std::string why;
-      plugin.settings.ReadFile(content.StreamingAssetsPath() / "kxcorekit.json", &why);
-      pluginHost = engine::PluginHost::Create(&app, plugin, &why);
-    }
-    observer.scene = &app.GetScene();
-    engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
-    app.Loop().OnPhysicsStep +=
-        engine::Delegate<void(float)>::Lambda(&observer, 1, [&observer](float) { observer.AfterPhysicsStep(); });
-    Level::OnStartPlaying += engine::Delegate<void()>(&observer, &Observer::Level_OnStartPlaying);
-    Level::OnFinish += engine::Delegate<void()>(&observer, &Observer::Level_OnFinish);
-    Level::OnGoldStolen +=
-        engine::Delegate<void(Character*, Character*, int)>(&observer, &Observer::Level_OnGoldStolen);
-    Level::OnGoldScattered +=
-        engine::Delegate<void(Character*, Character*, int)>(&observer, &Observer::Level_OnGoldScattered);
-    Character::OnGoldStored += engine::Delegate<void(Character*, int)>(&observer, &Observer::Character_OnGoldStored);
-    if (StartScene::Load(app.GetScene(), content)) {
-      long long frame = 0;
-      for (; frame < setup.maxFrames; ++frame) {
-        app.RunFrame();
-        observer.AfterFrame();
-        if (observer.finished && record.frames == 0) {
-          record.frames = frame + 1;
-          // The result screen the levels manager chose, after it heard of the end.
-          const GuiScreenType shown = LevelsManager::Instance()->LastResult();
-          record.result = shown == GuiScreenType::Victory    ? "victory"
-                          : shown == GuiScreenType::Defeat   ? "defeat"
-                          : shown == GuiScreenType::Complete ? "draw"
-                                                             : "unfinished";
-        }
-        if (observer.finished && !setup.untilNextLevel) break;
-        if (observer.finished && setup.untilNextLevel) {
-          LevelsManager* levels = LevelsManager::InstanceIfExist();
-          if (levels && levels->CurrentLevel() && !levels->CurrentLevel()->IsFinished()) {
-            record.levelIndexAfter = levels->GetData().currentLevelIndex;
-            break;
-          }
+    options.pluginHost = engine::JavaBridge::Current() ? "" : "desktop";
+    options.maxFrames = setup.maxFrames;
+    options.beforeStart = [&setup, &observer](GameSession& session) {
+      if (setup.tune) setup.tune(*GameConfig::Instance());
+      observer.scene = &session.App().GetScene();
+      session.App().Loop().OnPhysicsStep +=
+          engine::Delegate<void(float)>::Lambda(&observer, 1, [&observer](float) { observer.AfterPhysicsStep(); });
+      Level::OnStartPlaying += engine::Delegate<void()>(&observer, &Observer::Level_OnStartPlaying);
+      Level::OnFinish += engine::Delegate<void()>(&observer, &Observer::Level_OnFinish);
+      Level::OnGoldStolen +=
+          engine::Delegate<void(Character*, Character*, int)>(&observer, &Observer::Level_OnGoldStolen);
+      Level::OnGoldScattered +=
+          engine::Delegate<void(Character*, Character*, int)>(&observer, &Observer::Level_OnGoldScattered);
+      Character::OnGoldStored += engine::Delegate<void(Character*, int)>(&observer, &Observer::Character_OnGoldStored);
+    };
+    GameSession session(std::move(options), std::make_unique<engine::HeadlessPlatform>(setup.frameDelta));
+    while (!session.IsDone()) {
+      session.StepFrame();
+      observer.AfterFrame();
+      if (observer.finished && record.frames == 0) {
+        record.frames = session.FramesRun();
+        // The result screen the levels manager chose, after it heard of the end.
+        const GuiScreenType shown = LevelsManager::Instance()->LastResult();
+        record.result = shown == GuiScreenType::Victory    ? "victory"
+                        : shown == GuiScreenType::Defeat   ? "defeat"
+                        : shown == GuiScreenType::Complete ? "draw"
+                                                           : "unfinished";
+      }
+      if (observer.finished && !setup.untilNextLevel) break;
+      if (observer.finished && setup.untilNextLevel) {
+        LevelsManager* levels = LevelsManager::InstanceIfExist();
+        if (levels && levels->CurrentLevel() && !levels->CurrentLevel()->IsFinished()) {
+          record.levelIndexAfter = levels->GetData().currentLevelIndex;
+          break;
         }
       }
     }
-    app.DeliverQuit();
+    session.End();
+    if (!session.Failure().empty()) record.violations.push_back(session.Failure());
   }
   record.longestIdle = observer.audit.LongestIdle();
   record.audits = observer.audit.Checks();
-  record.violations = observer.audit.Violations();
-  ClassState::ResetAll();
+  for (const std::string& v : observer.audit.Violations()) record.violations.push_back(v);
   // The configuration asset was changed in place; the next match loads it afresh.
   if (setup.tune) content.UnloadAll();
   record.cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;

@@ -1,4 +1,6 @@
 // Bodies under gravity, contacts, moves, freezing and friction, on the real loop.
+#include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -214,8 +216,9 @@ TEST_F(SimulationTest, CollidersOnChildObjectsJoinTheBody) {
   EXPECT_EQ(world->BodyCount(), 1);
 }
 
-// A push stops at a thin wall however hard it is and wherever the body's collider sits: centred on
-// the body's object, off its centre, or on a child (turned, as a mesh child may be).
+// A push stops at a thin wall however hard it is, wherever the body's collider sits (centred on the
+// body's object, off its centre, or on a child, turned as a mesh child may be) and however many
+// solid colliders the body has (a bar of two boxes, a character with a backpack).
 TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
   Floor();
   Box("Wall", {3, 1, 0}, {0.2f, 2, 40});  // near face at x = 2.9
@@ -227,13 +230,14 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
     child->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
     return std::pair{go, child};
   };
-  const char* kinds[] = {"bar", "offset bar", "child bar", "character", "child character"};
+  const char* kinds[] = {
+      "bar", "offset bar", "child bar", "character", "child character", "two-box bar", "character with backpack"};
   const float speeds[] = {20, 40, 80};
   std::vector<Rigidbody*> bodies;
   std::vector<std::string> names;
   for (const char* kind : kinds) {
     for (float speed : speeds) {
-      const glm::vec3 at{0, 0, -18.0f + 2.5f * static_cast<float>(bodies.size())};
+      const glm::vec3 at{0, 0, -18.0f + 1.8f * static_cast<float>(bodies.size())};
       const std::string name = std::string(kind) + " at " + std::to_string(static_cast<int>(speed)) + " m/s";
       const std::string k = kind;
       Rigidbody* rb = nullptr;
@@ -249,7 +253,7 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
         rb = go->AddComponent<Rigidbody>();
       } else if (k == "character") {
         rb = Character(name, at);
-      } else {
+      } else if (k == "child character") {
         auto [go, child] = childCollider(name, at, {0, 1, 0}, 0);
         auto* capsule = child->AddComponent<CapsuleCollider>();
         capsule->SetRadius(0.5f);
@@ -257,6 +261,18 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
         rb = go->AddComponent<Rigidbody>();
         rb->SetConstraints(kFreezePositionY | kFreezeRotation);
         rb->SetMaxAngularVelocity(0);
+      } else if (k == "two-box bar") {
+        auto [go, front] = childCollider(name, at, {0.15f, 0.1f, 0}, 0);
+        front->AddComponent<BoxCollider>()->SetSize({0.3f, 0.2f, 0.3f});
+        GameObject* back = scene.CreateGameObject("Back", go->GetTransform());
+        back->GetTransform()->SetLocalPosition({-0.15f, 0.1f, 0});
+        back->AddComponent<BoxCollider>()->SetSize({0.3f, 0.2f, 0.3f});
+        rb = go->AddComponent<Rigidbody>();
+      } else {
+        rb = Character(name, at);
+        GameObject* pack = scene.CreateGameObject("Backpack", rb->GetTransform());
+        pack->GetTransform()->SetLocalPosition({-0.65f, 1.2f, 0});
+        pack->AddComponent<BoxCollider>()->SetSize({0.3f, 0.6f, 0.6f});
       }
       bodies.push_back(rb);
       names.push_back(name);
@@ -264,11 +280,14 @@ TEST_F(SimulationTest, PushedBodiesDoNotTunnelThroughAThinWall) {
   }
   Steps(5);  // settled on the floor
   for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->SetVelocity({speeds[i % std::size(speeds)], 0, 0});
+  std::vector<int> through(bodies.size(), -1);  // the step each body passed the wall's near face
   for (int step = 0; step < 40; ++step) {
     Steps(1);
     for (std::size_t i = 0; i < bodies.size(); ++i)
-      ASSERT_LT(bodies[i]->GetTransform()->Position().x, 2.9f) << names[i] << " went through at step " << step;
+      if (through[i] < 0 && bodies[i]->GetTransform()->Position().x >= 2.9f) through[i] = step;
   }
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    EXPECT_EQ(through[i], -1) << names[i] << " went through at step " << through[i];
 }
 
 TEST_F(SimulationTest, MovingAStaticColliderOrTeleportingABodyTakesEffectNextStep) {
@@ -348,6 +367,68 @@ TEST_F(SimulationTest, MovingBodiesAreDrawnFurtherOnEveryFrame) {
   display.Run(1);
   EXPECT_GE(ball->GetTransform()->RenderPosition().x, -5.0f - 1e-4f);
   EXPECT_LE(ball->GetTransform()->RenderPosition().x, -5.0f + kSpeed * kStep + 1e-4f);
+}
+
+// A body that stops is drawn where it stopped once a step has seen it stop, whatever frame of the
+// 60-over-50 cycle it stopped on: a kinematic body no longer moved, a dynamic body told to sleep.
+TEST_F(SimulationTest, BodiesThatStopAreDrawnWhereTheyStopped) {
+  constexpr float kSpeed = 3;
+  constexpr int kMovingFrames = 20;
+  struct Stopping {
+    std::string name;
+    Rigidbody* body;
+    Runner* runner;  // a kinematic body's, which stops by being switched off
+    int stopFrame;
+  };
+  std::vector<Stopping> bodies;
+  for (int phase = 0; phase < 6; ++phase) {
+    for (bool kinematic : {true, false}) {
+      const int stopFrame = kMovingFrames + phase;
+      const std::string name =
+          std::string(kinematic ? "kinematic body no longer moved" : "dynamic body told to sleep") + " on frame " +
+          std::to_string(stopFrame);
+      GameObject* go = scene.CreateGameObject(name);
+      go->GetTransform()->SetPosition({0, 0, 2.0f * static_cast<float>(bodies.size())});
+      go->AddComponent<SphereCollider>()->SetRadius(0.3f);
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->SetUseGravity(false);
+      rb->SetIsKinematic(kinematic);
+      Runner* runner = nullptr;
+      if (kinematic) {
+        runner = go->AddComponent<Runner>();
+        runner->body = rb;
+        runner->velocity = {kSpeed, 0, 0};
+      } else {
+        rb->SetVelocity({kSpeed, 0, 0});
+      }
+      bodies.push_back({name, rb, runner, stopFrame});
+    }
+  }
+  HeadlessDriver display(loop, 1.0f / 60);
+  constexpr int kAllStopped = kMovingFrames + 6 + 4;  // a step or more after the last stop
+  for (int frame = 0; frame < kAllStopped; ++frame) {
+    for (const Stopping& b : bodies) {
+      if (frame != b.stopFrame) continue;
+      if (b.runner) {
+        b.runner->SetEnabled(false);
+      } else {
+        b.body->Sleep();
+      }
+    }
+    display.Run(1);
+  }
+  for (const Stopping& b : bodies) ASSERT_GT(b.body->Position().x, 0.5f) << b.name << " never moved";
+  std::vector<float> offPose(bodies.size(), 0.0f);  // the furthest each is drawn from where it stopped
+  for (int frame = 0; frame < 12; ++frame) {
+    display.Run(1);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      const Transform* t = bodies[i].body->GetTransform();
+      offPose[i] = std::max(offPose[i], glm::distance(t->RenderPosition(), t->Position()));
+    }
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    EXPECT_LT(offPose[i], 1e-4f) << bodies[i].name << " is drawn " << std::lround(100 * offPose[i] / (kSpeed * kStep))
+                                 << " % of a step short of where it stopped";
 }
 
 TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {

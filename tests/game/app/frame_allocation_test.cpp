@@ -7,6 +7,7 @@
 
 #include "engine/core/enum_names.h"
 #include "engine/core/random.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/plugin_host.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
@@ -116,10 +117,11 @@ TEST(FrameAllocationTest, AMatchAllocatesNothingAfterItsFirstSecond) {
     MatchOptions::Current() = MatchOptions{true, c.level, true};
     engine::Application app(std::make_unique<test::ScriptedPlatform>());
     // The native services as the game on a desktop has them (vibrations included), not a recorder.
-    engine::PluginHost::Options plugin;
-    plugin.settings.dataDirectory = env.dir.Path();
+    engine::KxDesktopSettings settings;
+    settings.dataDirectory = env.dir.Path();
     std::string why;
-    std::unique_ptr<engine::PluginHost> host = engine::PluginHost::Create(&app, plugin, &why);
+    std::unique_ptr<engine::PluginHost> host = engine::PluginHost::Create(
+        std::make_unique<engine::KxDesktopPlugin>(&app, std::move(settings)), engine::PluginHost::Options{}, &why);
     ASSERT_NE(host, nullptr) << why;
     engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
     bool started = false, finished = false;

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/serialize/type_builder.h"
 #include "game/app/updater.h"
+#include "game/startup/game_types.h"
 #include "game/util/class_state.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/game/support/temp_content.h"

@@ -64,8 +64,8 @@ TEST(SchedulerThreadTest, CallsAddedFromAnotherThreadEachRunOnceOnTheMainThread)
 }
 
 // The plugin holds a proxy (here the recording host, as a test of the game's plugin calls would) and
-// calls it from its own threads, while the main thread steps frames: every call runs once, on the
-// main thread, in the order each plugin thread made them.
+// calls it from its own threads, as fast as the main thread takes the calls, while the main thread
+// steps frames: every call runs once, on the main thread, in the order each plugin thread made them.
 TEST(SchedulerThreadTest, PluginCallbacksFromOtherThreadsRunOnTheMainThread) {
   ClassState::ResetAll();
   engine::Scene scene;
@@ -76,19 +76,26 @@ TEST(SchedulerThreadTest, PluginCallbacksFromOtherThreadsRunOnTheMainThread) {
   std::vector<std::vector<int>> order(kThreads);  // main thread only
   const std::thread::id mainThread = std::this_thread::get_id();
   bool offMainThread = false;
+  std::atomic<int> sent{0}, delivered{0};
   auto cls = plugin.FindClass("com.kxcorekit.KxNetworkReachability.KxNetworkReachability");
   plugin.CallStatic(
       *cls, "KxNetworkReachabilityInit",
       engine::JavaArgs{KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void(int, bool)>([&](int value, bool) {
         order[static_cast<std::size_t>(value / kCalls)].push_back(value % kCalls);
         offMainThread |= std::this_thread::get_id() != mainThread;
+        ++delivered;
       }))});
   std::atomic<int> finished{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       auto proxy = plugin.ProxyArgument("KxNetworkReachabilityInit", 0);
-      for (int i = 0; i < kCalls; ++i) proxy->OnCallback(engine::JavaArgs{t * kCalls + i, true});
+      for (int i = 0; i < kCalls; ++i) {
+        // Well within the hand-off's bound: these calls are all meant to arrive.
+        while (sent - delivered >= static_cast<int>(Scheduler::kMaxWaitingCalls / 4)) std::this_thread::yield();
+        ++sent;
+        proxy->OnCallback(engine::JavaArgs{t * kCalls + i, true});
+      }
       ++finished;
     });
   std::size_t ran = 0;
@@ -105,9 +112,9 @@ TEST(SchedulerThreadTest, PluginCallbacksFromOtherThreadsRunOnTheMainThread) {
   }
 }
 
-// A plugin thread that goes on calling while the scheduler goes away: its calls are dropped, never
-// handed to a scheduler being destroyed.
-TEST(SchedulerThreadTest, PluginCallbacksDuringTheSchedulersDestructionAreDroppedSafely) {
+// A plugin thread that goes on calling while the scheduler goes away: its calls are never handed to a
+// scheduler being destroyed; those made after wait, bounded, for the next scheduler.
+TEST(SchedulerThreadTest, PluginCallbacksDuringTheSchedulersDestructionWaitForTheNextScheduler) {
   ClassState::ResetAll();
   engine::Scene scene;
   scene.SetAsActive();
@@ -130,7 +137,54 @@ TEST(SchedulerThreadTest, PluginCallbacksDuringTheSchedulersDestructionAreDroppe
   pluginThread.join();
   engine::Log::SetSink({});
   EXPECT_GT(ran.load(), 0);
-  EXPECT_FALSE(Scheduler::CallOnMainThread(nullptr, Scheduler::Callback([] {}), 0)) << "no scheduler any more";
+  const int before = ran;
+  Scheduler* next = scene.CreateGameObject("Scheduler")->AddComponent<Scheduler>();
+  next->FrameStep(0.001f, 0.001f);
+  EXPECT_GT(ran.load(), before) << "what waited runs on the next scheduler";
+  EXPECT_LE(ran.load() - before, static_cast<int>(Scheduler::kMaxWaitingCalls));
+}
+
+// A plugin thread that calls back far faster than frames come (a million times a second) neither
+// grows the game without end nor waits for the main thread: calls beyond the bound are dropped, and
+// the main thread says how many.
+TEST(SchedulerThreadTest, AFloodingPluginThreadWaitsInABoundedQueueAndNeverBlocks) {
+  ClassState::ResetAll();
+  engine::Scene scene;
+  scene.SetAsActive();
+  Scheduler* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<Scheduler>();
+  int ran = 0;  // main thread only
+  auto proxy = KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void(int)>([&](int) { ++ran; }));
+  constexpr int kCalls = 200000;
+  std::thread flood([&] {
+    for (int i = 0; i < kCalls; ++i) proxy->OnCallback(engine::JavaArgs{i});
+  });
+  flood.join();  // done without a single frame step: nothing blocked it
+  engine::ScopedLogCapture log;
+  scheduler->FrameStep(0.001f, 0.001f);
+  scheduler->FrameStep(0.001f, 0.001f);
+  EXPECT_GT(ran, 0);
+  EXPECT_LE(ran, static_cast<int>(Scheduler::kMaxWaitingCalls)) << "waiting calls are bounded";
+  EXPECT_EQ(log.Count(std::to_string(kCalls - ran) + " plugin callbacks dropped"), 1) << "counted in one line";
+  // Once the queue has room again, calls get through as before.
+  std::thread([&] { proxy->OnCallback(engine::JavaArgs{1}); }).join();
+  const int before = ran;
+  scheduler->FrameStep(0.001f, 0.001f);
+  EXPECT_EQ(ran, before + 1);
+}
+
+// The application subscribes to visibility reports before its scheduler exists; a report that a
+// plugin thread sends in between is kept for the scheduler, not dropped.
+TEST(SchedulerThreadTest, AReportSentBeforeTheSchedulerExistsIsKept) {
+  ClassState::ResetAll();
+  std::vector<bool> heard;  // main thread only
+  auto proxy = KxAndroidJavaCallback::ProxyCallback(
+      engine::Delegate<void(bool)>([&](bool visible) { heard.push_back(visible); }));
+  std::thread([&] { proxy->OnCallback(engine::JavaArgs{false}); }).join();
+  engine::Scene scene;
+  scene.SetAsActive();
+  Scheduler* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<Scheduler>();
+  scheduler->FrameStep(0.001f, 0.001f);
+  EXPECT_EQ(heard, std::vector<bool>{false});
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
 #include "engine/java/java_proxy.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "game/app/scheduler.h"
 #include "game/platform/game_services.h"
 #include "game/platform/kx_achievement_gpgs.h"

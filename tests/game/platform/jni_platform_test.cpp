@@ -8,9 +8,9 @@
 
 #include "engine/app/system_info.h"
 #include "engine/core/scene.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
 #include "engine/java/jni_bridge.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "game/app/scheduler.h"
 #include "game/platform/device_info.h"
 #include "game/platform/game_services.h"

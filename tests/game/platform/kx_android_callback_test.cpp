@@ -131,16 +131,17 @@ TEST_F(KxAndroidCallbackTest, ADelayRunsInRealTimeAlsoWhenTheGameIsFrozenAndSurv
   EXPECT_EQ(out, "(late)");
 }
 
-TEST_F(KxAndroidCallbackTest, WithoutASchedulerACallFromAnotherThreadIsDroppedAndSaysSo) {
+TEST_F(KxAndroidCallbackTest, WithoutASchedulerACallFromAnotherThreadWaitsForTheScheduler) {
   int runs = 0;
   auto proxy = KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void()>([&] { ++runs; }));
-  engine::ScopedLogCapture log;
   std::thread plugin([&] { proxy->OnCallback({}); });
   plugin.join();
   EXPECT_EQ(runs, 0);
-  EXPECT_EQ(log.Count("dropped: no scheduler runs to bring it to the main thread"), 1);
   proxy->OnCallback({});
   EXPECT_EQ(runs, 1) << "on the main thread it runs at once";
+  StartScheduler();
+  scheduler->FrameStep(0.016f, 0.016f);
+  EXPECT_EQ(runs, 2) << "the call from the other thread ran once the scheduler came";
 }
 
 }  // namespace

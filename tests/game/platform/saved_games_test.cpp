@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
 #include "engine/java/java_proxy.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "game/app/scheduler.h"
 #include "game/platform/kx_local_user_gpgs.h"
 #include "game/platform/kx_saved_games_gpgs.h"
@@ -160,6 +160,38 @@ TEST_F(SavedGamesCallsTest, TheProgressGoesToTheLocalServiceAndComesBackInTheNex
   SG::DeleteGameProgress();
   settle();
   EXPECT_FALSE(std::filesystem::exists(desktop->Games().SavedGamePath()));
+}
+
+// A stored saved game damaged on the disk (no save writes anything but a JSON object) no longer
+// blocks every later save: the local service sets it aside and the game loads as one never saved.
+TEST_F(SavedGamesCallsTest, ADamagedStoredSavedGameIsSetAsideAndLaterSavesGoThrough) {
+  engine::Scene scene;
+  scene.SetAsActive();
+  Scheduler* scheduler = scene.CreateGameObject("Scheduler")->AddComponent<Scheduler>();
+  env.dir.Write("games/saved_game.json", "{\"level\": 3, \"na\x01");
+  engine::KxDesktopSettings settings;
+  settings.dataDirectory = env.dir.Path();
+  engine::ScopedLogCapture log;
+  auto desktop = std::make_unique<engine::KxDesktopPlugin>(nullptr, settings);
+  engine::DesktopHost host;
+  desktop->Register(host);
+  engine::ScopedJavaBridge useHost(&host);
+  auto settle = [&] {
+    desktop->FlushSavedGames();
+    scheduler->FrameStep(0.016f, 0.016f);
+  };
+  SG::Initialize();
+  settle();
+  EXPECT_EQ(log.Count("is damaged"), 1);
+  for (int level = 4; level <= 6; ++level) {
+    SG::SetInt("level", level, true);
+    settle();
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"load:ok,loaded", "save:ok", "save:ok", "save:ok"}));
+  SG::LoadGameProgress();
+  settle();
+  EXPECT_EQ(events.back(), "load:ok,loaded");
+  EXPECT_EQ(SG::GetInt("level"), 6);
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/physics/physics_world.h"
 #include "game/app/content_storage.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/custom_player_prefs.h"
-#include "game/progression/match_options.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "tests/game/support/game_test_env.h"
 
 namespace game {
@@ -27,43 +25,56 @@ class LevelsManagerTest : public ::testing::Test {
  protected:
   // The whole start-up, with the cycle waiting for a start button that never comes.
   void Boot() {
-    MatchOptions::Current().selfRunning = false;
-    app = std::make_unique<engine::Application>(std::make_unique<test::ScriptedPlatform>());
-    engine::PhysicsWorld::Attach(app->GetScene(), app->Loop());
-    ASSERT_TRUE(StartScene::Load(app->GetScene(), env.content));
-    manager = LevelsManager::Instance();
+    session.reset();
+    session = env.Start(std::make_unique<test::ScriptedPlatform>());
+    manager = LevelsManager::InstanceIfExist();
     ASSERT_TRUE(manager);
   }
   std::string Stored() { return CustomPlayerPrefs::GetString(kKey); }
   void Next() {
     manager->Restart();
-    app->RunFrame();
+    session->StepFrame();
+  }
+  // The level order as the content designs it, whatever the levels are.
+  static std::vector<LevelType> Designed() {
+    const auto tmpl = ContentStorage::Instance()->PrefabByType(AlwaysExistingManagerType::LevelsManager);
+    const auto* designed = tmpl ? tmpl->Root()->GetComponent<LevelsManager>() : nullptr;
+    return designed ? designed->levels : std::vector<LevelType>{};
+  }
+  // The stored record of a cycle in that order.
+  static std::string DesignedRecord(int index) {
+    std::string levels;
+    for (LevelType t : Designed()) levels += (levels.empty() ? "" : ",") + std::to_string(static_cast<int>(t));
+    return "{\"levels\":[" + levels + "],\"currentLevelIndex\":" + std::to_string(index) + "}";
   }
 
   test::GameTestEnv env;
-  std::unique_ptr<engine::Application> app;
+  std::unique_ptr<GameSession> session;
   LevelsManager* manager = nullptr;
 };
 
 TEST_F(LevelsManagerTest, TheFirstCyclePlaysTheDesignedOrderAndTheNextOneNeverRepeatsItsLastLevel) {
   Boot();
-  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}");
+  const std::vector<LevelType> designed = Designed();
+  ASSERT_GE(designed.size(), 3u);
+  EXPECT_EQ(Stored(), DesignedRecord(0));
   ASSERT_TRUE(manager->CurrentLevel());
-  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level1);
+  EXPECT_EQ(manager->CurrentLevelType(), designed[0]);
   Next();
   Next();
-  EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":2}");
-  EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level3);
-  for (int i = 0; i < 4; ++i) Next();
+  EXPECT_EQ(Stored(), DesignedRecord(2));
+  EXPECT_EQ(manager->CurrentLevelType(), designed[2]);
+  for (std::size_t i = 2; i < designed.size(); ++i) Next();
   const std::vector<LevelType> cycle = manager->GetData().levels;
   EXPECT_EQ(manager->GetData().currentLevelIndex, 0);
-  EXPECT_NE(cycle.front(), LevelType::Level6) << "the seventh level is not the sixth again";
-  std::vector<LevelType> sorted = cycle;
+  EXPECT_NE(cycle.front(), designed.back()) << "the next cycle does not begin with the level that ended this one";
+  std::vector<LevelType> sorted = cycle, expected = designed;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, manager->levels) << "a permutation of the designed order";
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted, expected) << "a permutation of the designed order";
   EXPECT_EQ(manager->CurrentLevelType(), cycle.front());
   // Exactly one level lives after each restart.
-  app->RunFrame();
+  session->StepFrame();
   int levels = 0;
   for (std::size_t i = 0; i < manager->GetGameObject()->ChildCount(); ++i)
     levels += manager->GetGameObject()->GetChild(i)->GetComponent<Level>() ? 1 : 0;
@@ -80,12 +91,10 @@ TEST_F(LevelsManagerTest, ARecordThatCannotBePlayedStartsAfresh) {
   for (const char* stored : {"{\"levels\":[],\"currentLevelIndex\":0}", "{\"levels\":[0,1],\"currentLevelIndex\":2}",
                              "{\"levels\":[0,1],\"currentLevelIndex\":-1}",
                              "{\"levels\":[0,17],\"currentLevelIndex\":0}", "{\"levels\":\"many\"}", "not json"}) {
-    app.reset();
-    ClassState::ResetAll();
-    RegisterGameTypes();
+    session.reset();
     CustomPlayerPrefs::SetString(kKey, stored, false);
     Boot();
-    EXPECT_EQ(Stored(), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}") << stored;
+    EXPECT_EQ(Stored(), DesignedRecord(0)) << stored;
     EXPECT_TRUE(manager->CurrentLevel()) << stored;
   }
 }
@@ -115,6 +124,9 @@ TEST_F(LevelsManagerTest, NoMatchStartsOnAConfigurationThatBreaksItsRules) {
   Boot();
   EXPECT_FALSE(manager->CurrentLevel());
   EXPECT_EQ(log.Count("GameConfig.asset: at /maxGoldInPileCount"), 1);
+  EXPECT_EQ(session->ExitCode(), GameSession::ExitFailure) << "the run cannot do its job";
+  EXPECT_NE(session->Failure().find("GameConfig.asset: at /maxGoldInPileCount"), std::string::npos)
+      << session->Failure();
 }
 
 TEST_F(LevelsManagerTest, NicknamesAreTheTablesRowsWithoutBlanks) {
@@ -131,7 +143,7 @@ TEST_F(LevelsManagerTest, NoNameComesTwiceInOneMatch) {
   Boot();
   // Sixteen characters on the larger levels out of about 140 names: drawn freely, most cycles
   // would repeat one somewhere.
-  for (int level = 0; level < 6; ++level) {
+  for (std::size_t level = 0; level < Designed().size(); ++level) {
     manager->PlayLevel();
     std::vector<std::string> seen;
     Level* current = manager->CurrentLevel();

@@ -2,8 +2,8 @@
 // leaderboard and the achievements it earned, against the desktop's local service.
 #include <gtest/gtest.h>
 
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "game/gameplay/game_config.h"
 #include "tests/game/support/game_test_env.h"
 #include "tools/sim/match_runner.h"

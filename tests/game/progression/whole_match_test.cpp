@@ -2,6 +2,7 @@
 // player's character; the audit checks every physics step.
 #include <gtest/gtest.h>
 
+#include "engine/core/enum_names.h"
 #include "game/gameplay/game_config.h"
 #include "tests/game/support/game_test_env.h"
 #include "tools/sim/match_runner.h"
@@ -40,7 +41,9 @@ TEST(WholeMatchTest, MatchesKeepEveryRuleAndEndInTheResultTheBasesShow) {
     for (const MatchScore& s : r.scores) scored[s.team == "player" ? 0 : 1] += s.bars;
     EXPECT_EQ(scored[0], r.playerBase) << "every bar on a base is some character's delivery";
     EXPECT_EQ(scored[1], r.enemyBase);
-    EXPECT_EQ(r.levelIndexAfter, (static_cast<int>(level) + 1) % 6) << "the stored record moved on";
+    EXPECT_EQ(r.levelIndexAfter,
+              (static_cast<int>(level) + 1) % static_cast<int>(engine::EnumEntries<LevelType>().size()))
+        << "the stored record moved on";
     EXPECT_EQ(r.matchSeconds, 20.0f);
     ASSERT_EQ(r.stores.size(), r.scores.size()) << "a count for each character of both teams";
     int stores = 0;

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "engine/core/transform.h"
-#include "engine/java/desktop_host.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "game/persistence/custom_player_prefs.h"
 #include "game/persistence/game_prefs.h"
 #include "game/persistence/statistics/statistics_manager.h"
 #include "game/progression/levels_manager.h"
+#include "game/startup/game_session.h"
 #include "game/startup/start_scene.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/game/support/temp_content.h"
@@ -34,11 +33,12 @@ class FrameProbe : public engine::Component {
   void LateUpdate() override { events->push_back("Late@" + std::to_string(GetScene()->GetTime().FrameCount())); }
 };
 
-// Boots the real start scene of the build's content on a scripted headless platform and records
-// every lifecycle event, subscribed before the application object exists.
+// Boots the real start scene of the build's content through a session on a scripted headless
+// platform, with the desktop's plugin classes as the game runs them (visibility follows the pause
+// notices), and records every lifecycle event, subscribed before the application object exists.
 class ApplicationManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Subscribe() {
     Record(ApplicationManager::OnApplicationLoaded, "Loaded");
     Record(ApplicationManager::OnApplicationStarted, "Started");
     Record(ApplicationManager::OnApplicationMemoryWarning, "MemoryWarning");
@@ -55,8 +55,8 @@ class ApplicationManagerTest : public ::testing::Test {
   }
 
   ~ApplicationManagerTest() override {
+    session.reset();
     engine::JavaBridge::SetCurrent(&env.plugin);
-    desktop.reset();
   }
 
   void Record(engine::Event<>& e, std::string name) {
@@ -65,39 +65,42 @@ class ApplicationManagerTest : public ::testing::Test {
   }
 
   void Boot(float frameDelta = 1.0f / 60) {
-    desktop.reset();
+    session.reset();
     auto p = std::make_unique<ScriptedPlatform>(frameDelta);
     platform = p.get();
-    app = std::make_unique<engine::Application>(std::move(p));
-    // The desktop's plugin classes, as the game runs them: visibility follows the pause notices.
-    engine::KxDesktopSettings settings;
-    settings.dataDirectory = env.dir.Path();
-    settings.applicationVersion = app->Version();
-    desktop = std::make_unique<engine::KxDesktopPlugin>(app.get(), settings);
-    host = std::make_unique<engine::DesktopHost>();
-    desktop->Register(*host);
-    engine::JavaBridge::SetCurrent(host.get());
-    root = StartScene::Load(app->GetScene(), env.content);
+    GameSessionOptions options = env.RunOptions();
+    options.pluginHost = "desktop";
+    options.beforeStart = [this](GameSession& s) {
+      app = &s.App();
+      Subscribe();
+    };
+    session = env.Start(std::move(p), std::move(options));
+    ASSERT_TRUE(session->Failure().empty()) << session->Failure();
+    root = session->StartSceneRoot();
     ASSERT_NE(root, nullptr);
     manager = root->GetComponent<ApplicationManager>();
     ASSERT_NE(manager, nullptr);
   }
   void AddFrameProbe() { app->GetScene().CreateGameObject("probe")->AddComponent<FrameProbe>()->events = &events; }
   void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) app->RunFrame();
+    for (int i = 0; i < n; ++i) session->StepFrame();
   }
   // Quit as the platform would at the end of a run.
   void Quit() {
     app->Quit();
-    app->Run();
+    session->Run();
+  }
+  // The process ends without a quit notice (killed).
+  void Kill() {
+    session.reset();
+    app = nullptr;
   }
 
   GameTestEnv env;
   std::vector<std::string> events;
   ScriptedPlatform* platform = nullptr;
-  std::unique_ptr<engine::Application> app;
-  std::unique_ptr<engine::DesktopHost> host;
-  std::unique_ptr<engine::KxDesktopPlugin> desktop;  // goes before the application it watches
+  std::unique_ptr<GameSession> session;
+  engine::Application* app = nullptr;
   engine::GameObject* root = nullptr;
   ApplicationManager* manager = nullptr;
 };
@@ -150,11 +153,7 @@ TEST_F(ApplicationManagerTest, VersionCheckRaisesOnlyWhenTheStoredVersionDiffers
                                                   : std::vector<std::string>{"Loaded", "Started"};
     EXPECT_EQ(events, expected) << (c.stored ? c.stored : "(none)");
     EXPECT_EQ(CustomPlayerPrefs::GetString(GamePrefs::ApplicationVersion), "0.1.0");
-    desktop.reset();
-    app.reset();
-    ClassState::ResetAll();
-    RegisterGameTypes();
-    SetUp();
+    Kill();
   }
 }
 
@@ -187,11 +186,7 @@ TEST_F(ApplicationManagerTest, SecondBackWithinTheWindowOfGameTimeQuits) {
     EXPECT_EQ(log.Count("toast: Press Back to exit"), c.quits ? 1 : 2);
     EXPECT_EQ(std::count(events.begin(), events.end(), "Escape"), 2);
     EXPECT_TRUE(manager->IsQuitWindowOpen()) << "open since the last press";
-    desktop.reset();
-    app.reset();
-    ClassState::ResetAll();
-    RegisterGameTypes();
-    SetUp();
+    Kill();
   }
 }
 
@@ -278,11 +273,7 @@ TEST_F(ApplicationManagerTest, TheMomentOfEnteringTheBackgroundSurvivesAKillTher
   app->NotifyPause(true);
   clock.Advance(300);
   // Killed in the background: no quit, nothing else is flushed.
-  desktop.reset();
-  app.reset();
-  ClassState::ResetAll();
-  RegisterGameTypes();
-  SetUp();
+  Kill();
   ASSERT_EQ(env.prefs.Load(), engine::PrefsStore::LoadResult::Loaded);
   Boot();
   RunFrames(1);
@@ -294,10 +285,7 @@ TEST_F(ApplicationManagerTest, QuittingEndsTheFirstLaunchForTheNextOne) {
   RunFrames(3);
   EXPECT_TRUE(StatisticsManager::Instance()->CommonStats()->IsFirstLaunch());
   Quit();
-  desktop.reset();
-  app.reset();
-  ClassState::ResetAll();
-  RegisterGameTypes();
+  Kill();
 
   // The next launch reads the store from disk.
   ASSERT_EQ(env.prefs.Load(), engine::PrefsStore::LoadResult::Loaded);

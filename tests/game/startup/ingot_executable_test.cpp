@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/core/enum_names.h"
 #include "engine/prefs/prefs_store.h"
+#include "game/app/level_type.h"
+#include "tests/game/support/temp_content.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,6 +53,19 @@ bool AnalyticsStarted(const fs::path& dir) {
   return consent != std::string::npos && start != std::string::npos && consent < start;
 }
 
+// The designed level order of the build's content as the stored record writes it: level numbers.
+nlohmann::json DesignedLevels() {
+  const auto manager = nlohmann::json::parse(
+      *engine::ReadFileText(fs::path(INGOT_CONTENT_DIR) / "Resources" / "Managers" / "LevelsManager.prefab"));
+  nlohmann::json levels = nlohmann::json::array();
+  for (const auto& component : manager["components"])
+    if (component["type"] == "LevelsManager")
+      for (const auto& name : component["levels"])
+        if (const auto level = engine::EnumParse<game::LevelType>(name.get<std::string>()))
+          levels.push_back(static_cast<int>(*level));
+  return levels;
+}
+
 TEST(IngotExecutableTest, HelpListsTheFlags) {
   const Outcome run = Ingot("--help");
   EXPECT_EQ(run.exitCode, 0);
@@ -56,6 +74,9 @@ TEST(IngotExecutableTest, HelpListsTheFlags) {
     EXPECT_NE(run.output.find(flag), std::string::npos) << flag << " in:\n" << run.output;
   EXPECT_EQ(Ingot("--frames").exitCode, 2);
   EXPECT_EQ(Ingot("--no-such-flag").exitCode, 2);
+  // Every level by its name, from the game's own list.
+  for (const auto& level : engine::EnumEntries<game::LevelType>())
+    EXPECT_NE(run.output.find(std::string(level.name)), std::string::npos) << level.name << " in:\n" << run.output;
   const Outcome unknownHost = Ingot("--headless --frames 1 --plugin-host phone");
   EXPECT_EQ(unknownHost.exitCode, 2);
   EXPECT_NE(unknownHost.output.find("unknown plugin host \"phone\" (desktop or jvm)"), std::string::npos);
@@ -156,6 +177,51 @@ TEST(IngotExecutableTest, NoShapeOfStoreStopsTheGameAndNothingReadableIsOverwrit
   }
 }
 
+// A run on content where no match can start says why, with the file and the field, and exits 1 so a
+// script can tell: with a frame limit, without one (where it would wait for ever), and in the
+// autopilot's hands.
+TEST(IngotExecutableTest, ARunWhereNoMatchCanStartSaysWhyAndFails) {
+  struct Case {
+    const char* what;
+    std::function<void(game::test::TempContent&)> breakIt;
+    const char* arguments;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"a match configuration out of its ranges",
+       [](game::test::TempContent& c) {
+         c.EditResource("GameConfig.asset", [](nlohmann::json& j) { j["matchDurationInSeconds"] = 0; });
+       },
+       "--headless --frames 600", "Resources/GameConfig.asset: at /matchDurationInSeconds: "},
+      {"a start screen without its button",
+       [](game::test::TempContent& c) {
+         c.EditResource("Screens/StartScreen.prefab", [](nlohmann::json& j) {
+           for (auto& component : j["components"])
+             if (component["type"] == "StartScreen") component.erase("startButton");
+         });
+       },
+       "--headless --autoplay --frames 600", "Resources/Screens/StartScreen.prefab: \"startButton\" names nothing"},
+      {"a start screen that is not JSON",
+       [](game::test::TempContent& c) { c.ReplaceResource("Screens/StartScreen.prefab", "{\"name\": "); }, "--headless",
+       "Resources/Screens/StartScreen.prefab: at /: JSON syntax error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game::test::TempContent content(INGOT_CONTENT_DIR);
+    c.breakIt(content);
+    engine::test::TempDir data;
+    // A run that waits for ever is stopped after a minute (exit 124).
+    const Outcome run = Ingot(
+        std::string(c.arguments) + " --data-dir " + data.Path().string() + " --content " + content.Root().string(),
+        "timeout 60");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::size_t said = run.output.find("\ningot: ");
+    EXPECT_TRUE(said != std::string::npos && run.output.find(c.said, said) != std::string::npos)
+        << "ingot: ... " << c.said << " in:\n"
+        << run.output;
+  }
+}
+
 TEST(IngotExecutableTest, TheAutopilotPlaysMatchesThroughTheCycleAndTheRecordMovesOn) {
   engine::test::TempDir dir;
   // The build's content with short matches, so a few of them fit in the run.
@@ -179,7 +245,7 @@ TEST(IngotExecutableTest, TheAutopilotPlaysMatchesThroughTheCycleAndTheRecordMov
   auto stored = Stored(data);
   const auto record = nlohmann::json::parse(stored->GetString("LevelsManagerData"), nullptr, false);
   ASSERT_TRUE(record.is_object()) << stored->GetString("LevelsManagerData");
-  EXPECT_EQ(record["levels"], nlohmann::json::parse("[0,1,2,3,4,5]"));
+  EXPECT_EQ(record["levels"], DesignedLevels()) << "the first cycle in the designed order";
   EXPECT_GE(record["currentLevelIndex"].get<int>(), 1 + results) << "Level2 was index 1; every match moved it on";
 }
 

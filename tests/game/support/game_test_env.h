@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/app/application.h"
 #include "engine/app/platform.h"
@@ -13,10 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/java/recording_bridge.h"
 #include "engine/prefs/prefs_store.h"
-#include "engine/render/render_assets.h"
-#include "engine/ui/ui_assets.h"
-#include "game/startup/game_types.h"
-#include "game/util/class_state.h"
+#include "game/startup/game_session.h"
 #include "game/util/date_time.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,25 +30,17 @@ inline std::filesystem::path BuildContent() {
 #endif
 }
 
-// A process-fresh game: class state forgotten, types registered, content set up, a preference store
-// in a temporary directory, and a recording plugin host that answers every plugin call. Declare it
-// before the Application so it outlives it.
+// A process-fresh game: a GameSession without an application (class state forgotten, types
+// registered, content set up, a preference store in a temporary directory, not read), and a recording
+// plugin host that answers every plugin call. Declare it before the Application (or the session of
+// Start) so it outlives it.
 class GameTestEnv {
  public:
   explicit GameTestEnv(std::filesystem::path contentRoot = BuildContent())
-      : content(std::move(contentRoot)), prefs(dir.Path() / "prefs.json") {
-    ClassState::ResetAll();
-    engine::Log::SetDevelopmentBuild(true);
-    RegisterGameTypes();
-    engine::RegisterRenderAssetLoaders(content);
-    engine::RegisterUiAssetLoaders(content);
-    content.SetAsCurrent();
-    prefs.SetAsCurrent();
-  }
-  ~GameTestEnv() {
-    ClassState::ResetAll();
-    DateTime::SetUtcClock({});
-  }
+      : session_(StateOptions(std::move(contentRoot), dir.Path())),
+        content(session_.Content()),
+        prefs(session_.Prefs()) {}
+  ~GameTestEnv() { DateTime::SetUtcClock({}); }
 
   // What a later launch would read from disk.
   std::unique_ptr<engine::PrefsStore> OnDisk() const {
@@ -59,9 +49,40 @@ class GameTestEnv {
     return disk;
   }
 
+  // The options of a whole run on this content and these preferences as they stand (not read again),
+  // with the recording plugin bridge: change what the test needs, then Start.
+  GameSessionOptions RunOptions() {
+    GameSessionOptions options;
+    options.sharedContent = &content;
+    options.sharedPreferences = &prefs;
+    options.readPreferences = false;
+    options.pluginHost = "";
+    return options;
+  }
+  // A whole run on `platform`: the start-up has run when it returns.
+  std::unique_ptr<GameSession> Start(std::unique_ptr<engine::Platform> platform, GameSessionOptions options) {
+    return std::make_unique<GameSession>(std::move(options), std::move(platform));
+  }
+  std::unique_ptr<GameSession> Start(std::unique_ptr<engine::Platform> platform) {
+    return Start(std::move(platform), RunOptions());
+  }
+
   engine::test::TempDir dir;
-  engine::AssetDatabase content;
-  engine::PrefsStore prefs;
+
+ private:
+  static GameSessionOptions StateOptions(std::filesystem::path contentRoot, const std::filesystem::path& data) {
+    engine::Log::SetDevelopmentBuild(true);
+    GameSessionOptions options;
+    options.content = std::move(contentRoot);
+    options.dataDirectory = data;
+    options.readPreferences = false;
+    return options;
+  }
+  GameSession session_;
+
+ public:
+  engine::AssetDatabase& content;
+  engine::PrefsStore& prefs;
   engine::RecordingBridge plugin;
   engine::ScopedJavaBridge usePlugin{&plugin};
 };

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "game/gameplay/camera_target.h"
@@ -135,6 +138,47 @@ TEST(LevelCheckerContentTest, EveryLevelOfTheGameKeepsTheRulesAndABrokenFileIsNa
       CheckLevels(other.content),
       (std::vector<std::string>{"content/Resources/Levels/NoLevel.prefab: its root has no Level component",
                                 "content/Resources/Levels/NotJson.prefab: cannot be loaded (the reason is above)"}));
+}
+
+// A level type (the game's list of levels) that the content cannot make, or that the designed order
+// leaves out, is named with the file that lacks it; the build's content keeps the rule.
+TEST(LevelCheckerContentTest, EveryLevelTypeHasATemplateAndAPlaceInTheDesignedOrder) {
+  {
+    game::test::GameTestEnv env;
+    const std::vector<std::string> problems = CheckLevelTypes(env.content);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<void(nlohmann::json&)> breakIt;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"a level type without an entry", "Storages/LevelsStorage.asset",
+       [](nlohmann::json& j) { j["prefabs"].erase("Level4"); },
+       "content/Resources/Storages/LevelsStorage.asset: Level4: listed: no entry in \"prefabs\": the level cannot be "
+       "made"},
+      {"an entry whose link names no file", "Storages/LevelsStorage.asset",
+       [](nlohmann::json& j) { j["prefabs"]["Level2"]["link"]["assetGUID"] = "0123456789abcdef0123456789abcdef"; },
+       "content/Resources/Storages/LevelsStorage.asset: Level2: listed: its link names no file (GUID "
+       "\"0123456789abcdef0123456789abcdef\")"},
+      {"a level the designed order leaves out", "Managers/LevelsManager.prefab",
+       [](nlohmann::json& j) {
+         auto& levels = j["components"][0]["levels"];
+         levels.erase(std::find(levels.begin(), levels.end(), "Level6"));
+       },
+       "content/Resources/Managers/LevelsManager.prefab: LevelsManager: listed: \"levels\" leaves out Level6: it is "
+       "never played"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game::test::TempContent content(game::test::BuildContent());
+    content.EditResource(c.file, c.breakIt);
+    game::test::GameTestEnv env(content.Root());
+    engine::ScopedLogCapture quiet;
+    EXPECT_EQ(CheckLevelTypes(env.content), std::vector<std::string>{c.line});
+  }
 }
 
 }  // namespace

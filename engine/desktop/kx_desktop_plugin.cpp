@@ -1,13 +1,14 @@
-#include "engine/java/kx_desktop_plugin.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/application.h"
 #include "engine/app/system_info.h"
 #include "engine/core/log.h"
+#include "engine/desktop/data_file.h"
+#include "engine/desktop/json_fields.h"
 #include "engine/java/desktop_host.h"
 #include "engine/java/java_proxy.h"
 
@@ -30,28 +31,30 @@ void Call(const std::shared_ptr<JavaProxy>& proxy, JavaArgs args) {
 }  // namespace
 
 bool KxDesktopSettings::ReadFile(const std::filesystem::path& file, std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return true;
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    if (error) *error = file.string() + ": not a JSON object";
+  const DataFile::Contents c = DataFile::Read(file);
+  if (c.state == DataFile::State::Missing) return true;
+  const nlohmann::json j =
+      c.state == DataFile::State::Read ? nlohmann::json::parse(c.text, nullptr, false) : nlohmann::json();
+  if (!j.is_object()) {
+    if (error) *error = file.string() + ": " + (c.error.empty() ? "not a JSON object" : c.error);
     return false;
   }
-  if (j.contains("latestVersion") && !j["latestVersion"].is_string()) {
-    if (error) *error = file.string() + ": /latestVersion: not a string";
+  std::string latest = latestVersion;
+  if (JsonFields f(j, ""); !f.Optional("latestVersion", latest).Ok()) {
+    if (error) *error = file.string() + ": " + f.Error();
     return false;
   }
   GamesServiceDefinition definition;
-  if (j.contains("games")) {
+  const auto games = j.find("games");
+  if (games != j.end()) {
     std::string why;
-    if (!definition.Read(j["games"], &why)) {
+    if (!definition.Read(*games, &why)) {
       if (error) *error = file.string() + ": " + why;
       return false;
     }
   }
-  if (j.contains("latestVersion")) latestVersion = j["latestVersion"].get<std::string>();
-  if (j.contains("games")) games = std::move(definition);
+  latestVersion = std::move(latest);
+  if (games != j.end()) this->games = std::move(definition);
   return true;
 }
 

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/java/dbus_notifier.h"
-#include "engine/java/desktop_analytics.h"
-#include "engine/java/desktop_games_service.h"
-#include "engine/java/desktop_notifications.h"
-#include "engine/java/network_monitor.h"
-#include "engine/java/system_overlay.h"
+#include "engine/desktop/dbus_notifier.h"
+#include "engine/desktop/desktop_analytics.h"
+#include "engine/desktop/desktop_games_service.h"
+#include "engine/desktop/desktop_notifications.h"
+#include "engine/desktop/network_monitor.h"
+#include "engine/desktop/system_overlay.h"
+#include "engine/java/plugin_library.h"
 #include "engine/java/worker_thread.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ struct KxDesktopSettings {
 // leaderboards, the saved game, its lists drawn in the window), and local notifications (a banner in
 // the window and the desktop's notification service). The desktop host serves them in the process;
 // the JVM host's Java classes forward their work to them.
-class KxDesktopPlugin {
+class KxDesktopPlugin final : public PluginLibrary {
  public:
   static constexpr const char* kActivityClass = "com.kxcorekit.KxActivity.KxActivity";
   static constexpr const char* kAppsflyerClass = "com.kxcorekit.KxAppsflyerManager.KxAppsflyerManager";
@@ -71,12 +72,12 @@ class KxDesktopPlugin {
   // `app` may be null (nothing drawn, no visibility reports); otherwise it must outlive the plugin.
   // `networkSource` replaces the system's interfaces as the network status (tests).
   KxDesktopPlugin(Application* app, KxDesktopSettings settings, NetworkMonitor::Source networkSource = {});
-  ~KxDesktopPlugin();
+  ~KxDesktopPlugin() override;
   KxDesktopPlugin(const KxDesktopPlugin&) = delete;
   KxDesktopPlugin& operator=(const KxDesktopPlugin&) = delete;
 
   // Adds every class and method to the host.
-  void Register(DesktopHost& host);
+  void Register(DesktopHost& host) override;
 
   SystemOverlay& Overlay() { return overlay_; }
   DesktopAnalytics& Analytics() { return analytics_; }

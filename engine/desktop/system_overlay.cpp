@@ -1,4 +1,4 @@
-#include "engine/java/system_overlay.h"
+#include "engine/desktop/system_overlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The desktop's plugin classes, called as the game calls them: through the desktop host, by class
 // and method name.
-#include "engine/java/kx_desktop_plugin.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 
 #include <gtest/gtest.h>
 

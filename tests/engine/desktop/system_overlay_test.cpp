@@ -1,6 +1,6 @@
 // Toasts and native popups in the game's window: their queues and timing, the popup's buttons and
 // Back, and what they look like off-screen.
-#include "engine/java/system_overlay.h"
+#include "engine/desktop/system_overlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/java/network_monitor.h"
+#include "engine/desktop/network_monitor.h"
 
 #include <chrono>
 

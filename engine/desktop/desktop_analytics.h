@@ -14,6 +14,12 @@ namespace engine {
 // installation that persists ("analytics_user_id" beside it). Like the SDK it stands for, it starts
 // only after consent was given and then Init was called; events before that are dropped (logged).
 // The developer key is checked for presence only: it is never logged nor written.
+//
+// The log keeps whole lines: each event is one write in append mode (so the lines of two games on
+// one data directory never interleave), and when the last line of the file has no newline (a write
+// cut short by a full disk or a kill) the next event starts with one, so the torn piece stays a line
+// of its own and never swallows the event. A disk that refuses is said once while it goes on
+// refusing. An installation id that is not one the game could have made is replaced.
 class DesktopAnalytics {
  public:
   static constexpr const char* kLogFile = "analytics.jsonl";
@@ -36,6 +42,7 @@ class DesktopAnalytics {
  private:
   void Append(const std::string& line);
   bool Ready(std::string_view what);
+  std::string UserIdLocked();
 
   std::filesystem::path directory_;
   std::mutex mutex_;  // the plugin's Java classes may call from their own threads
@@ -44,6 +51,8 @@ class DesktopAnalytics {
   bool consentGiven_ = false;
   bool started_ = false;
   bool debug_ = false;
+  std::mutex appendMutex_;
+  int lostEvents_ = 0;  // since the disk last took a line; guarded by appendMutex_
 };
 
 }  // namespace engine

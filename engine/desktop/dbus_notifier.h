@@ -20,7 +20,7 @@ class DbusNotifier {
   DbusNotifier(const DbusNotifier&) = delete;
   DbusNotifier& operator=(const DbusNotifier&) = delete;
 
-  // Queued; returns at once.
+  // Queued; returns at once. Text that is not UTF-8 goes with its bad bytes replaced by U+FFFD.
   void Send(std::string summary, std::string body);
   // Waits until everything queued so far has been sent (or has failed).
   void Flush();

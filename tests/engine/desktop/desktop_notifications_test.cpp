@@ -1,22 +1,25 @@
 // Local notifications on a desktop: the schedule kept in the data directory, what falls due, and a
 // notification reaching the desktop's notification service over D-Bus (a private bus and a small
 // service of the test's own).
-#include "engine/java/desktop_notifications.h"
+#include "engine/desktop/desktop_notifications.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/java/dbus_notifier.h"
+#include "engine/desktop/dbus_notifier.h"
+#include "engine/desktop/kx_desktop_plugin.h"
 #include "engine/java/desktop_host.h"
-#include "engine/java/kx_desktop_plugin.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {
@@ -79,6 +82,93 @@ TEST(DesktopNotificationsTest, FireDatesAreMomentsInIso8601OrMilliseconds) {
     EXPECT_FALSE(DesktopNotifications::ParseFireDate(bad)) << bad;
 }
 
+std::string ScheduleText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two games on one data directory: the first keeps the schedule and shows what falls due; the
+// second reads it and neither writes it nor shows the same notification again.
+TEST(DesktopNotificationsTest, TwoGamesOnOneDataDirectoryShowAOneOffNotificationOnce) {
+  test::TempDir dir;
+  int shown = 0;
+  auto deliver = [&](const N&) { ++shown; };
+  DesktopNotifications first(dir.Path(), deliver, kStart);
+  ASSERT_TRUE(first.Schedule(Make("once", "hello", kStart + 1000)));
+  const std::string schedule = ScheduleText(dir.Path() / "notifications.json");
+  ScopedLogCapture log;
+  DesktopNotifications second(dir.Path(), deliver, kStart);
+  EXPECT_EQ(second.Scheduled().size(), 1u) << "it reads the schedule";
+  EXPECT_FALSE(second.Schedule(Make("once", "other", kStart + 1000)));
+  EXPECT_GE(log.Count("in use by another instance"), 1);
+  second.DeliverDue(kStart + 2000);
+  first.DeliverDue(kStart + 2000);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(first.Scheduled().empty());
+}
+
+// The schedule file is the player's machine's to damage: nothing in it stops the game. A file that
+// is not a schedule is set aside; an entry of the wrong shape is dropped alone, said with the file
+// and the field; what is left is kept.
+TEST(DesktopNotificationsTest, ABadScheduleFileNeverStopsTheGame) {
+  struct Case {
+    std::string entry;
+    std::string field;  // where the entry is wrong
+  };
+  const Case cases[] = {
+      {R"({"key": "k", "id": 2})", "/0/id"},
+      {R"({"id": "i"})", "/0/key"},
+      {R"({"key": "k", "id": "i", "title": "t", "fireAt": 1e30})", "/0/fireAt"},
+      {R"({"key": "k", "id": "i", "title": "t", "fireAt": 1773489700000, "daysRepeat": 1e300})", "/0/daysRepeat"},
+      {R"({"key": "k", "id": "i", "title": "t", "fireAt": -9223372036854775808, "daysRepeat": 1})", "/0/fireAt"},
+      {R"({"key": "k", "id": "i", "title": "t", "fireAt": 18446744073709551615})", "/0/fireAt"},
+      {R"({"key": "k", "id": "i", "title": "t", "fireAt": 1773489700000, "daysRepeat": 4294967297})", "/0/daysRepeat"},
+      {R"({"key": "k", "id": "i", "title": "t", "fireAt": 1773489700000, "titleColor": 4294901760})", "/0/titleColor"},
+      {R"({"key": "k", "id": "i", "title": "t", "fireAt": 1773489700000, "description": ["x"]})", "/0/description"},
+      {R"({"key": "k", "id": "", "title": "t", "fireAt": 1773489700000})", "/0/id"},
+      {R"(7)", "/0"},
+  };
+  const std::string good =
+      R"({"key": "daily", "id": "gold", "title": "Your gold", "fireAt": 1773490000000, "daysRepeat": 1})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    test::TempDir dir;
+    const auto file = dir.Write("notifications.json", "[" + c.entry + ", " + good + "]");
+    ScopedLogCapture log;
+    std::vector<std::string> shown;
+    std::optional<DesktopNotifications> n;
+    ASSERT_NO_THROW(n.emplace(
+        dir.Path(), [&](const N& x) { shown.push_back(x.id); }, kStart));
+    ASSERT_EQ(n->Scheduled().size(), 1u);
+    EXPECT_EQ(n->Scheduled()[0].id, "gold");
+    EXPECT_EQ(log.Count(file.string() + ": at " + c.field + ":"), 1) << "the file and the field";
+    n->DeliverDue(kStart + 10 * kDay);
+    EXPECT_EQ(shown, std::vector<std::string>{"gold"});
+    EXPECT_EQ(n->Scheduled()[0].fireAtMillis, 1773490000000 + 10 * kDay);
+  }
+  for (const std::string& bad : {std::string("\x01 not json"), std::string(R"({"key": "k"})"), std::string("[")}) {
+    SCOPED_TRACE(bad);
+    test::TempDir dir;
+    dir.Write("notifications.json", bad);
+    ScopedLogCapture log;
+    DesktopNotifications n(dir.Path(), {}, kStart);
+    EXPECT_TRUE(n.Scheduled().empty());
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.path().filename().string().starts_with("notifications.json.corrupt-")) {
+        ++aside;
+        EXPECT_EQ(ScheduleText(e.path()), bad);
+      }
+    EXPECT_EQ(aside, 1) << "set aside as notifications.json.corrupt-<time>";
+    EXPECT_TRUE(n.Schedule(Make("once", "hello", kStart + 1000)));
+  }
+}
+
+TEST(DesktopNotificationsTest, FireDatesBeyondTheYear9999AreRefused) {
+  EXPECT_FALSE(DesktopNotifications::ParseFireDate("999999999999999999"));
+  EXPECT_EQ(DesktopNotifications::ParseFireDate("253402300799999"), 253402300799999);
+}
+
 // A private session bus: dbus-daemon of its own, ended with the test.
 class PrivateBus {
  public:
@@ -87,6 +177,7 @@ class PrivateBus {
     if (::pipe(out) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with the test, even one that aborts
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
@@ -216,6 +307,24 @@ TEST(DesktopNotificationsTest, ADueNotificationIsABannerInTheWindowAndReachesThe
   host.CallStatic(*host.FindClass(KxDesktopPlugin::kNotificationClass), "KxNotificationScheduleLocalNotification",
                   JavaArgs{"daily", "bad", "", "", "", "t", 0, "d", 0, "3/14/2026 3:00:00 PM", 1, ""});
   EXPECT_EQ(log.Count("is neither ISO 8601 with an offset nor milliseconds since 1970"), 1);
+}
+
+// The bus takes only UTF-8: libdbus aborts the process on anything else. Text that is not UTF-8 goes
+// with its bad bytes replaced, as the JVM host does.
+TEST(DesktopNotificationsTest, TextThatIsNotUtf8ReachesTheServiceWithItsBadBytesReplaced) {
+  PrivateBus bus;
+  if (bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon (package dbus)";
+  NotificationService service(bus.Address());
+  ASSERT_TRUE(service.Running());
+  DbusNotifier notifier(bus.Address());
+  notifier.Send("gold \xff", "cut \xc3");
+  notifier.Send("\xed\xa0\x80 surrogate", "\xc0\xaf overlong, \xf4\x90\x80\x80 too high");
+  notifier.Flush();
+  EXPECT_EQ(service.Received(),
+            (std::vector<std::string>{"Ingot|gold \xEF\xBF\xBD|cut \xEF\xBF\xBD",
+                                      "Ingot|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD surrogate|\xEF\xBF\xBD\xEF\xBF\xBD "
+                                      "overlong, \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD too high"}));
+  EXPECT_EQ(notifier.Delivered(), 2);
 }
 
 TEST(DesktopNotificationsTest, WithoutABusTheBannerStillShowsAndTheMissingServiceIsSaidOnce) {

@@ -1,4 +1,4 @@
-#include "engine/java/dbus_notifier.h"
+#include "engine/desktop/dbus_notifier.h"
 
 #include <dbus/dbus.h>
 
@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/desktop/utf8_text.h"
 
 namespace engine {
 
@@ -61,8 +62,11 @@ bool DbusNotifier::Deliver(const std::string& summary, const std::string& body) 
   if (!call) return fail("out of memory");
   const char* app = kAppName;
   const char* icon = "";
-  const char* s = summary.c_str();
-  const char* b = body.c_str();
+  // The bus takes UTF-8 only, and libdbus aborts the process on anything else: bad bytes are
+  // replaced, as the JVM host does.
+  const std::string summaryText = Utf8Text::Repaired(summary), bodyText = Utf8Text::Repaired(body);
+  const char* s = summaryText.c_str();
+  const char* b = bodyText.c_str();
   dbus_uint32_t replaces = 0;
   dbus_int32_t timeout = -1;  // the service's own
   DBusMessageIter args, actions, hints;

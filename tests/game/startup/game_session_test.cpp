@@ -1,0 +1,216 @@
+#include "game/startup/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/app/headless_platform.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/prefs_store.h"
+#include "game/app/application_events.h"
+#include "game/gameplay/level.h"
+#include "game/progression/levels_manager.h"
+#include "game/startup/replay_file.h"
+#include "tests/game/support/game_test_env.h"
+#include "tests/game/support/temp_content.h"
+
+namespace game {
+namespace {
+
+using test::GameTestEnv;
+using test::ScriptedPlatform;
+
+// A host drives the frames: each call is one frame, and the run ends with one quit notice.
+TEST(GameSessionTest, AHostStepsOneFrameAtATimeUntilTheRunIsDone) {
+  GameTestEnv env;
+  int unloads = 0;
+  GameSessionOptions options = env.RunOptions();
+  options.maxFrames = 3;
+  options.beforeStart = [&unloads](GameSession&) {
+    ApplicationEvents::OnApplicationUnload += engine::Delegate<void()>::Lambda(&unloads, 0, [&unloads] { ++unloads; });
+  };
+  auto session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+  ASSERT_TRUE(session->Failure().empty()) << session->Failure();
+  const engine::Time& time = session->App().GetScene().GetTime();
+  EXPECT_EQ(time.FrameCount(), 0) << "the start-up runs no frame";
+  for (long long frame = 1; frame <= 3; ++frame) {
+    EXPECT_FALSE(session->IsDone());
+    session->StepFrame();
+    EXPECT_EQ(time.FrameCount(), frame);
+  }
+  EXPECT_TRUE(session->IsDone()) << "the frame limit";
+  EXPECT_EQ(unloads, 1);
+  session->StepFrame();
+  EXPECT_EQ(time.FrameCount(), 3) << "a finished run runs no more frames";
+  EXPECT_EQ(unloads, 1) << "one quit notice";
+  EXPECT_EQ(session->ExitCode(), GameSession::ExitSuccess);
+  EXPECT_EQ(session->Run(), GameSession::ExitSuccess);
+
+  // A quit between frames (a host's own) ends the run without another frame; End does the same.
+  unloads = 0;
+  options.maxFrames = -1;
+  session.reset();
+  session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+  session->StepFrame();
+  session->App().Quit();
+  session->StepFrame();
+  EXPECT_TRUE(session->IsDone());
+  EXPECT_EQ(session->App().GetScene().GetTime().FrameCount(), 1);
+  EXPECT_EQ(unloads, 1);
+  session.reset();
+  unloads = 0;
+  session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+  session->End();
+  EXPECT_TRUE(session->IsDone());
+  EXPECT_EQ(unloads, 1);
+}
+
+// Where the six hand-written set-ups drifted: only two of them forgot the class state of an
+// earlier run. A session begins as a fresh process would and leaves nothing behind.
+TEST(GameSessionTest, EverySessionInOneProcessBeginsAfreshAndTheSameSeedPlaysTheSameRun) {
+  GameTestEnv env;
+  const auto play = [&env](int strayCalls[1]) {
+    GameSessionOptions options = env.RunOptions();
+    options.seed = 21;
+    options.autoplay = true;
+    options.selfRunning = true;
+    options.firstLevel = LevelType::Level2;
+    options.maxFrames = 900;
+    GameSession session(options, std::make_unique<engine::HeadlessPlatform>());
+    EXPECT_EQ(Level::OnStartPlaying.Count(), 0u) << "the earlier run's subscriber is gone";
+    EXPECT_EQ(session.Run(), GameSession::ExitSuccess) << session.Failure();
+    EXPECT_EQ(strayCalls[0], 0);
+    return ReplayEnd::Capture(session.FramesRun());
+  };
+  int stray[1] = {0};
+  const ReplayEnd first = play(stray);
+  EXPECT_EQ(LevelsManager::InstanceIfExist(), nullptr) << "the managers went with the session";
+  EXPECT_EQ(ApplicationEvents::OnApplicationStarted.Count(), 0u);
+  // What an earlier run in the process could leave behind.
+  Level::OnStartPlaying += engine::Delegate<void()>::Lambda(stray, 0, [&stray] { ++stray[0]; });
+  const ReplayEnd again = play(stray);
+  EXPECT_EQ(first.level, "Level2");
+  EXPECT_TRUE(again.Differences(first).empty()) << again.Differences(first).front();
+}
+
+TEST(GameSessionTest, ItsOwnPreferencesAreReadAndStopBeingCurrentWithIt) {
+  engine::test::TempDir data;
+  {
+    engine::PrefsStore previous(data.Path() / "prefs.json");
+    previous.SetString("player_nickname", "Goldie");
+    ASSERT_TRUE(previous.Save());
+  }
+  GameSessionOptions options;
+  options.content = test::BuildContent();
+  options.dataDirectory = data.Path();
+  options.maxFrames = 2;
+  {
+    GameSession session(options, std::make_unique<engine::HeadlessPlatform>());
+    EXPECT_EQ(engine::PrefsStore::Current(), &session.Prefs());
+    EXPECT_EQ(session.Prefs().GetString("player_nickname"), "Goldie") << "the store was read";
+    EXPECT_EQ(session.Run(), GameSession::ExitSuccess) << session.Failure();
+  }
+  EXPECT_EQ(engine::PrefsStore::Current(), nullptr);
+  EXPECT_EQ(engine::AssetDatabase::Current(), nullptr);
+  engine::PrefsStore disk(data.Path() / "prefs.json");
+  disk.Load();
+  EXPECT_EQ(disk.GetString("application_version"), "0.1.0") << "the quit flushed the run's preferences";
+}
+
+TEST(GameSessionTest, AnUnknownPluginHostEndsTheRunBeforeItStarts) {
+  GameTestEnv env;
+  GameSessionOptions options = env.RunOptions();
+  options.pluginHost = "phone";
+  auto session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+  EXPECT_TRUE(session->IsDone());
+  EXPECT_EQ(session->ExitCode(), GameSession::ExitUsage);
+  EXPECT_EQ(session->Failure(), "unknown plugin host \"phone\" (desktop or jvm)");
+  EXPECT_EQ(session->StartSceneRoot(), nullptr);
+}
+
+// A run on content where no match can start is done at once, failed, and says why with the file
+// and the field; the same run on the build's content plays on.
+TEST(GameSessionTest, ARunThatCannotStartAMatchSaysWhyAndFails) {
+  struct Case {
+    const char* what;
+    std::function<void(test::TempContent&)> breakIt;
+    std::vector<std::string> said;  // parts of Failure()
+  };
+  const std::vector<Case> cases = {
+      {"a match configuration out of its ranges",
+       [](test::TempContent& c) {
+         c.EditResource("GameConfig.asset", [](nlohmann::json& j) { j["matchDurationInSeconds"] = -5; });
+       },
+       {"no match can start on this content: ", "Resources/GameConfig.asset: at /matchDurationInSeconds: "}},
+      {"a levels storage without levels",
+       [](test::TempContent& c) {
+         c.EditResource("Storages/LevelsStorage.asset",
+                        [](nlohmann::json& j) { j["prefabs"] = nlohmann::json::object(); });
+       },
+       {"no match can start on this content: ", "the levels storage \"LevelsStorage\" has no template for Level1, "}},
+      {"a start screen that is not JSON",
+       [](test::TempContent& c) { c.ReplaceResource("Screens/StartScreen.prefab", "{\"name\": \"StartScreen\","); },
+       {"the start screen cannot be shown, so no match can start: ", "Resources/Screens/StartScreen.prefab: at /"}},
+      {"a start screen without its button",
+       [](test::TempContent& c) {
+         c.EditResource("Screens/StartScreen.prefab", [](nlohmann::json& j) {
+           for (auto& component : j["components"])
+             if (component["type"] == "StartScreen") component.erase("startButton");
+         });
+       },
+       {"the start screen has no start button", "Resources/Screens/StartScreen.prefab: \"startButton\" names nothing"}},
+      {"no start scene",
+       [](test::TempContent& c) { c.RemoveResource("Scenes/Start.prefab"); },
+       {"the start scene \"Scenes/Start\" cannot be loaded from "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempContent content(test::BuildContent());
+    c.breakIt(content);
+    GameTestEnv env(content.Root());
+    engine::ScopedLogCapture quiet;
+    auto session = env.Start(std::make_unique<ScriptedPlatform>());
+    EXPECT_TRUE(session->IsDone());
+    EXPECT_EQ(session->ExitCode(), GameSession::ExitFailure);
+    for (const std::string& part : c.said)
+      EXPECT_NE(session->Failure().find(part), std::string::npos) << "\"" << part << "\" in: " << session->Failure();
+  }
+  GameTestEnv env;
+  auto session = env.Start(std::make_unique<ScriptedPlatform>());
+  for (int i = 0; i < 10; ++i) session->StepFrame();
+  EXPECT_FALSE(session->IsDone()) << session->Failure();
+  EXPECT_EQ(session->ExitCode(), GameSession::ExitSuccess);
+}
+
+// The cycle goes on past the first level; a level further on that cannot be made ends the run
+// there, instead of leaving the player on an empty field.
+TEST(GameSessionTest, ALevelThatCannotBeMadeLaterInTheCycleEndsTheRunThere) {
+  test::TempContent content(test::BuildContent());
+  content.EditResource("GameConfig.asset", [](nlohmann::json& j) {
+    j["matchDurationInSeconds"] = 2;
+    j["maxSecondsToSpawnGold"] = 1;
+  });
+  content.ReplaceResource("Levels/Level2.prefab", R"({"name": "Level2"})");
+  GameTestEnv env(content.Root());
+  engine::ScopedLogCapture quiet;
+  GameSessionOptions options = env.RunOptions();
+  options.autoplay = true;
+  options.selfRunning = true;
+  options.maxFrames = 60 * 60;
+  auto session = env.Start(std::make_unique<engine::HeadlessPlatform>(), options);
+  ASSERT_TRUE(session->Failure().empty()) << "the first level plays: " << session->Failure();
+  EXPECT_EQ(session->Run(), GameSession::ExitFailure);
+  EXPECT_LT(session->FramesRun(), 60 * 60) << "done as the next level could not be made";
+  EXPECT_EQ(LevelsManager::Instance()->FinishedMatches(), 1);
+  EXPECT_NE(session->Failure().find("no match can start on this content: "), std::string::npos) << session->Failure();
+  EXPECT_NE(session->Failure().find("Resources/Levels/Level2.prefab"), std::string::npos) << session->Failure();
+}
+
+}  // namespace
+}  // namespace game

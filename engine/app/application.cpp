@@ -1,5 +1,7 @@
 #include "engine/app/application.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -28,6 +30,7 @@ Application::Application(std::unique_ptr<Platform> platform) : platform_(std::mo
   loop_.OnPlatformEvents += Delegate<void()>::Lambda(this, 1, [this] {
     input_.BeginFrame();
     platform_->PumpEvents(*this);
+    UiSystem::Of(*scene_).DispatchTyping();
   });
   platform_->Attach(*this);
 }
@@ -110,8 +113,11 @@ void Application::DeliverQuit() {
 }
 
 void Application::InstallTerminationHandlers() {
-  std::signal(SIGINT, OnTerminationSignal);
-  std::signal(SIGTERM, OnTerminationSignal);
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a read or write under way goes on; the quit comes at the next frame
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 bool Application::TerminationRequested() { return terminationRequested != 0; }

@@ -16,6 +16,10 @@ void CommandLine::AddOption(const std::string& name, const std::string& valueNam
   specs_.push_back({name, valueName, help});
 }
 
+void CommandLine::AddRepeatedOption(const std::string& name, const std::string& valueName, const std::string& help) {
+  specs_.push_back({name, valueName, help, true});
+}
+
 const CommandLine::Spec* CommandLine::Find(std::string_view name) const {
   for (const Spec& s : specs_)
     if (s.name == name) return &s;
@@ -30,6 +34,7 @@ bool CommandLine::Parse(int argc, const char* const* argv) {
 
 bool CommandLine::Parse(const std::vector<std::string>& args) {
   values_.clear();
+  repeated_.clear();
   error_.clear();
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -64,6 +69,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
       error_ = "--" + name + " needs a value (" + spec->valueName + ")";
       return false;
     }
+    if (spec->repeated) repeated_[name].push_back(values_[name]);
   }
   return true;
 }
@@ -74,6 +80,12 @@ std::optional<std::string> CommandLine::Value(std::string_view name) const {
   auto it = values_.find(name);
   if (it == values_.end()) return std::nullopt;
   return it->second;
+}
+
+std::vector<std::string> CommandLine::Values(std::string_view name) const {
+  if (auto it = repeated_.find(name); it != repeated_.end()) return it->second;
+  if (auto v = Value(name)) return {*v};
+  return {};
 }
 
 std::optional<long long> CommandLine::IntValue(std::string_view name) {

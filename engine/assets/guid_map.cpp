@@ -1,5 +1,6 @@
 #include "engine/assets/guid_map.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -38,6 +39,24 @@ bool GuidMap::Read(std::string_view text, const std::string& file, std::string* 
     paths_.emplace(it.key(), path);
   }
   return true;
+}
+
+bool GuidMap::Set(const std::string& guid, const std::string& path) {
+  if (!IsContainedPath(path)) return false;
+  paths_.insert_or_assign(guid, path);
+  return true;
+}
+
+void GuidMap::ErasePath(std::string_view path) {
+  std::erase_if(paths_, [path](const auto& entry) { return entry.second == path; });
+}
+
+std::string GuidMap::Text() const {
+  // Sorted, as the content step writes it, so the file reads the same whoever wrote it.
+  const std::map<std::string, std::string> sorted(paths_.begin(), paths_.end());
+  nlohmann::json map = nlohmann::json::object();
+  for (const auto& [guid, path] : sorted) map[guid] = path;
+  return map.dump(1, '\t') + "\n";
 }
 
 const std::string* GuidMap::Find(std::string_view guid) const {

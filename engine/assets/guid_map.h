@@ -21,6 +21,12 @@ class GuidMap {
   std::size_t Size() const { return paths_.size(); }
   void Clear() { paths_.clear(); }
 
+  // A file joins the map (a contained path only; false for others) or leaves it.
+  bool Set(const std::string& guid, const std::string& path);
+  void ErasePath(std::string_view path);
+  // The map as the content step writes it: one entry a line, by GUID.
+  std::string Text() const;
+
   // Relative, no ".." and no empty parts ("a//b", "a/").
   static bool IsContainedPath(std::string_view path);
 

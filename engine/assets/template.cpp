@@ -76,7 +76,7 @@ class TemplateBuilder {
     if (!path.is_string()) detail::WrongKind(path, "a template path", context_);
     if (!database_) context_.Fail("nested templates cannot be read here");
     const std::string p = path.get<std::string>();
-    auto tmpl = std::dynamic_pointer_cast<Template>(database_->LoadForReference(p));
+    auto tmpl = std::dynamic_pointer_cast<Template>(database_->LoadForCopy(p));
     if (!tmpl) context_.Fail("template \"" + p + "\" not found");
     return Scene::CloneDetached(*tmpl->Root());
   }
@@ -181,6 +181,9 @@ class TemplateBuilder {
       const TypeInfo* actual = registry.Find(std::type_index(typeid(*component)));
       context_.SetOwner(&go);
       ReadObjectFields(*actual, *component, entry, context_, {"type", "enabled"});
+      // Values set for the run win over the template's (and over those of a template it nests).
+      if (database_ && database_->Overrides().Touches(*actual))
+        database_->Overrides().ApplyTo(*actual, *component, database_);
     }
   }
 

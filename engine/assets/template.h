@@ -31,6 +31,9 @@ class Template final : public Object {
 
   const GameObject* Root() const { return root_.get(); }
   GameObject* MutableRoot() { return root_.get(); }
+  // Takes the object tree of `fresh` (a new load of the same file), which gets this one's: copies
+  // made from now on are of the new tree, and every holder of this template sees it.
+  void SwapRoot(Template& fresh) { root_.swap(fresh.root_); }
 
   // Builds a template; throws ContentError on bad content.
   static std::shared_ptr<Template> FromJson(std::string name, const nlohmann::json& value, ReadContext& context,

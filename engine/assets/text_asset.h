@@ -14,6 +14,8 @@ class TextAsset final : public Object {
 
   const std::string& Text() const { return contents_; }
   std::string_view Bytes() const { return contents_; }
+  // New contents (a live reload of the file).
+  void SetText(std::string contents) { contents_ = std::move(contents); }
 
  private:
   std::string contents_;

@@ -22,6 +22,9 @@ class AudioOutput {
   virtual void StopMusic() = 0;
   // Holds everything where it is (the application in the background) and goes on from there.
   virtual void SetPaused(bool paused) = 0;
+  // Forgets a clip (its file was rendered again and loaded anew); it stops where it plays, and
+  // playing it later does nothing.
+  virtual void Release(Clip clip) { (void)clip; }
 };
 
 }  // namespace engine

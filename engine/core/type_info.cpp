@@ -22,6 +22,18 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
   return nullptr;
 }
 
+std::vector<FieldProblem> TypeInfo::BrokenRules(const Object& object) const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+  std::vector<FieldProblem> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!(*it)->rules) continue;
+    std::vector<FieldProblem> own = (*it)->rules(object);
+    out.insert(out.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  }
+  return out;
+}
+
 TypeRegistry& TypeRegistry::Instance() {
   static TypeRegistry registry;
   return registry;

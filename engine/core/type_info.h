@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -54,6 +55,12 @@ class FieldInfo {
   bool hasRange_ = false;
 };
 
+// One broken data rule of an object: the field it is about and what is wrong.
+struct FieldProblem {
+  std::string field;
+  std::string message;
+};
+
 // Metadata of a component, asset or plain record type: its fields, its base, how to make one.
 struct TypeInfo {
   enum class Kind { Component, Asset, Record };
@@ -67,6 +74,8 @@ struct TypeInfo {
   std::shared_ptr<Object> (*createAsset)() = nullptr;
   void* (*fromObject)(Object*) = nullptr;  // Object* to a pointer of this type
   const void* (*fromConstObject)(const Object*) = nullptr;
+  // Rules across fields that a range cannot say (a minimum below its maximum); empty when kept.
+  std::function<std::vector<FieldProblem>(const Object&)> rules;
 
   bool IsA(const TypeInfo* other) const {
     for (const TypeInfo* t = this; t; t = t->base)
@@ -76,6 +85,8 @@ struct TypeInfo {
   // Own and inherited fields, base first.
   std::vector<const FieldInfo*> AllFields() const;
   const FieldInfo* FindField(std::string_view fieldName) const;
+  // The broken rules of `object` (of this type), its bases' first.
+  std::vector<FieldProblem> BrokenRules(const Object& object) const;
 };
 
 // Maps type names and C++ types to their metadata. Types join it through the registration list

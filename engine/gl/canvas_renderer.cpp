@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/gl/gl_draw.h"
@@ -103,6 +104,7 @@ struct CanvasRenderer::Gpu {
   GLsizeiptr vertexBytes = 0, indexBytes = 0;
   GLuint atlas = 0;
   std::uint64_t atlasRevision = 0;
+  std::vector<std::uint8_t> atlasRgba;  // the atlas as sent, kept for the next revision
   struct SpriteTexture {
     Ref<Object> owner;  // forgets the copy once the texture is gone
     GLuint id = 0;
@@ -161,18 +163,21 @@ struct CanvasRenderer::Gpu {
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytesNow, frame.indices.data());
   }
 
-  // Coverage in the red channel, read as white with that alpha. Binds to the active unit.
+  // Coverage as white with that alpha. Sent as RGBA: WebGL 2 has no texture swizzle to read a
+  // one-channel texture so. Binds to the active unit.
   void UploadAtlas(const GlyphAtlas& a) {
     glBindTexture(GL_TEXTURE_2D, atlas);
     if (atlasRevision == a.Revision()) return;
     atlasRevision = a.Revision();
+    const auto& coverage = a.Pixels();
+    atlasRgba.resize(coverage.size() * 4);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+      atlasRgba[4 * i] = atlasRgba[4 * i + 1] = atlasRgba[4 * i + 2] = 255;
+      atlasRgba[4 * i + 3] = coverage[i];
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.Width(), a.Height(), 0, GL_RED, GL_UNSIGNED_BYTE, a.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, a.Width(), a.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, atlasRgba.data());
     SetSampling(GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   }
 
   // Sprite textures keep their rows top first, as sprites address them. Binds to the active unit.

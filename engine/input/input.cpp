@@ -15,6 +15,7 @@ void Input::BeginFrame() {
     t.deltaPosition = glm::vec2(0);
   }
   text_.clear();
+  keystrokes_.clear();
   for (ButtonState& b : mouse_) b.down = b.up = false;
   scroll_ = glm::vec2(0);
   beforeReset_.reset();
@@ -25,6 +26,7 @@ void Input::Reset() {
   for (KeyState& k : keys_) k.held = k.down = k.up = false;
   touches_.clear();
   text_.clear();
+  keystrokes_.clear();
   for (ButtonState& b : mouse_) b = ButtonState{};
   scroll_ = glm::vec2(0);
 }
@@ -48,7 +50,10 @@ void Input::PressKey(KeyCode key) {
     keys_.push_back({key, false, false, false});
     k = &keys_.back();
   }
-  if (!k->held) k->down = true;
+  if (!k->held) {
+    k->down = true;
+    keystrokes_.push_back({key, 0, 0});
+  }
   k->held = true;
 }
 
@@ -156,6 +161,12 @@ void Input::AddScroll(glm::vec2 delta) {
 
 void Input::AddText(const std::string& utf8) {
   Tell(InputEvent::Kind::Text, 0, glm::vec2(0), utf8);
+  if (utf8.empty()) return;
+  // Text that follows text joins it; after a key it starts anew.
+  if (!keystrokes_.empty() && keystrokes_.back().key == KeyCode::None && keystrokes_.back().end == text_.size())
+    keystrokes_.back().end += utf8.size();
+  else
+    keystrokes_.push_back({KeyCode::None, text_.size(), text_.size() + utf8.size()});
   text_ += utf8;
 }
 

@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/input_event.h"
@@ -149,6 +150,15 @@ class Input {
   void AddText(const std::string& utf8);
   // Text typed during this frame.
   const std::string& InputString() const { return text_; }
+  // This frame's typing in the order it came: a key pressed (`key`, no text) or text typed (`key`
+  // None, the bytes [begin, end) of InputString()), so that a letter typed after a Backspace in the
+  // same frame stays.
+  struct Keystroke {
+    KeyCode key = KeyCode::None;
+    std::size_t begin = 0, end = 0;
+  };
+  const std::vector<Keystroke>& Keystrokes() const { return keystrokes_; }
+  std::string_view TextOf(const Keystroke& k) const { return std::string_view(text_).substr(k.begin, k.end - k.begin); }
 
   // Dots per inch of the screen; 0 when the platform cannot tell.
   float ScreenDpi() const { return dpi_; }
@@ -189,6 +199,7 @@ class Input {
   std::vector<KeyState> keys_;
   std::vector<Touch> touches_;
   std::string text_;
+  std::vector<Keystroke> keystrokes_;
   ButtonState mouse_[3];
   glm::vec2 mousePosition_{0};
   glm::vec2 scroll_{0};

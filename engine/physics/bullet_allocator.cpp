@@ -2,6 +2,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,11 @@ namespace {
 constexpr std::uint64_t kMark = 0x7a1b6c3d5e4f8091ull;
 constexpr std::size_t kHeader = 16;
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = 32;  // blocks up to 512 bytes are kept
+// Blocks up to 512 bytes are kept in classes 16 bytes apart, and up to kLargestKept in powers of
+// two: Bullet's bodies (744 bytes) and the lists it grows as a match wakes more at once than before.
+constexpr std::size_t kFineClasses = 32;
+constexpr std::size_t kLargestKept = 8192;
+constexpr std::size_t kClasses = kFineClasses + 4;  // 1, 2, 4 and 8 KiB
 // A large block's class is kLarge plus its distance from the start of what was malloc'd.
 constexpr std::uint64_t kLarge = std::uint64_t{1} << 63;
 constexpr std::size_t kChunk = 64 * 1024;
@@ -42,24 +47,48 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+std::size_t ClassOf(std::size_t size) {
+  if (size <= kFineClasses * kGrain) return size == 0 ? 0 : (size - 1) / kGrain;
+  std::size_t c = kFineClasses;
+  for (std::size_t kept = 2 * kFineClasses * kGrain; kept < size; kept *= 2) ++c;
+  return c;
+}
+
+std::size_t ClassSize(std::size_t c) {
+  return c < kFineClasses ? (c + 1) * kGrain : (2 * kFineClasses * kGrain) << (c - kFineClasses);
+}
+
 class Pool {
  public:
+  std::int64_t HeapAllocations() const { return heapAllocations_.load(std::memory_order_relaxed); }
+
   void* Allocate(std::size_t size, int alignment) {
-    if (size > kClasses * kGrain || alignment > static_cast<int>(kGrain)) {
+    if (size > kLargestKept || alignment > static_cast<int>(kGrain)) {
       const std::size_t offset = alignment > static_cast<int>(kHeader) ? static_cast<std::size_t>(alignment) : kHeader;
       auto* base =
           static_cast<unsigned char*>(std::aligned_alloc(offset, (offset + size + offset - 1) / offset * offset));
       if (!base) return nullptr;
+      heapAllocations_.fetch_add(1, std::memory_order_relaxed);
       unsigned char* block = base + offset;
       *reinterpret_cast<Header*>(block - kHeader) = {kMark, kLarge | offset};
       return block;
     }
-    const std::size_t c = size == 0 ? 0 : (size - 1) / kGrain;
+    const std::size_t c = ClassOf(size);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!free_[c] && !Refill(c)) return nullptr;
-    FreeBlock* b = free_[c];
-    free_[c] = b->next;
-    return b;
+    if (FreeBlock* b = free_[c]) {
+      free_[c] = b->next;
+      return b;
+    }
+    return Carve(c);
+  }
+
+  // A chunk for every class that has none: the first block of a size is no allocation either, at
+  // whatever moment of a match it is first needed. Blocks are carved as they are taken, so that a
+  // chunk's memory is only touched as it is used.
+  void Prime() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t c = 0; c < kClasses; ++c)
+      if (!next_[c]) Refill(c);
   }
 
   void Free(void* block) {
@@ -80,24 +109,31 @@ class Pool {
   }
 
  private:
-  // Carves a chunk into blocks of class c. Chunks are never given back: what a match needed once,
-  // it needs again.
+  // A new block of class c from its chunk, the chunk made when there is none or it is used up.
+  void* Carve(std::size_t c) {
+    const std::size_t stride = kHeader + ClassSize(c);
+    if (static_cast<std::size_t>(end_[c] - next_[c]) < stride && !Refill(c)) return nullptr;
+    *reinterpret_cast<Header*>(next_[c]) = {kMark, c};
+    void* block = next_[c] + kHeader;
+    next_[c] += stride;
+    return block;
+  }
+
+  // Chunks are never given back: what a match needed once, it needs again.
   bool Refill(std::size_t c) {
-    const std::size_t stride = kHeader + (c + 1) * kGrain;
     auto* chunk = static_cast<unsigned char*>(std::aligned_alloc(kGrain, kChunk));
     if (!chunk) return false;
-    for (std::size_t at = 0; at + stride <= kChunk; at += stride) {
-      auto* h = reinterpret_cast<Header*>(chunk + at);
-      *h = {kMark, c};
-      auto* b = reinterpret_cast<FreeBlock*>(chunk + at + kHeader);
-      b->next = free_[c];
-      free_[c] = b;
-    }
+    heapAllocations_.fetch_add(1, std::memory_order_relaxed);
+    next_[c] = chunk;
+    end_[c] = chunk + kChunk;
     return true;
   }
 
   std::mutex mutex_;
   FreeBlock* free_[kClasses] = {};
+  unsigned char* next_[kClasses] = {};  // where each class's chunk is carved next
+  unsigned char* end_[kClasses] = {};
+  std::atomic<std::int64_t> heapAllocations_{0};
 };
 
 Pool& ThePool() {
@@ -110,10 +146,15 @@ void PoolFree(void* block) { ThePool().Free(block); }
 
 }  // namespace
 
+std::int64_t BulletHeapAllocations() { return INGOT_POOL_BULLET ? ThePool().HeapAllocations() : -1; }
+
 void InstallBulletAllocator() {
   if (!INGOT_POOL_BULLET) return;
   static std::once_flag once;
-  std::call_once(once, [] { btAlignedAllocSetCustomAligned(PoolAllocate, PoolFree); });
+  std::call_once(once, [] {
+    ThePool().Prime();
+    btAlignedAllocSetCustomAligned(PoolAllocate, PoolFree);
+  });
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -117,6 +119,11 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
     f.slots.reserve(std::max<std::size_t>(f.slots.capacity(), 2));
     f.bodies.reserve(std::max<std::size_t>(f.bodies.capacity(), 1));
   }
+  // Bullet bodies for them too, made afresh when taken.
+  w.spareBodies.reserve(w.records.size());
+  while (w.spareBodies.size() < b)
+    w.spareBodies.push_back(
+        std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr)));
   for (SimRecord& r : w.records) {
     r.colliders.reserve(std::max<std::size_t>(r.colliders.capacity(), 1));
     if (!r.motion) r.motion = std::make_unique<BodyMotion>();
@@ -139,6 +146,18 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
   w.pending.reserve(4 * all);
   w.events.reserve(4 * all);
   w.tracker.Reserve(4 * all, all);
+  // Bullet's own lists: its objects and their islands, contact manifolds, the solver's bodies and
+  // contacts (four points for each body at once; more grows them), and the broadphase's stacks.
+  const std::size_t bodyRecords = static_cast<std::size_t>(std::count_if(
+      w.records.begin(), w.records.end(), [](const SimRecord& r) { return r.kind == SimRecord::Kind::Body; }));
+  const int objects = static_cast<int>(w.records.size());
+  w.world.Reserve(objects, static_cast<int>(all));
+  w.world.getSimulationIslandManager()->getUnionFind().allocate(objects);
+  w.dispatcher.Reserve(std::max(PairCache::kPairs, static_cast<int>(4 * all)));  // about one for each pair
+  w.solver.Reserve(static_cast<int>(bodyRecords + b), static_cast<int>(4 * (bodyRecords + b)));
+  for (btDbvt& set : w.broadphase.m_sets) set.m_stkStack.reserve(btDbvt::DOUBLE_STACKSIZE);
+  for (int i = 0; i < w.broadphase.m_rayTestStacks.size(); ++i)
+    w.broadphase.m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE);
   w.checkKeys.reserve(8 * all);
   if (w.endScratch.empty()) w.endScratch.emplace_back();
   w.endScratch.front().exits.reserve(64);

@@ -18,7 +18,9 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/pair_cache.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/reserving_solver.h"
 #include "engine/physics/sweeping_world.h"
 
 namespace engine {
@@ -118,6 +120,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
+    void Reserve(int manifolds) {
+      m_manifoldsPtr.reserve(manifolds);
+      predictive.reserve(static_cast<std::size_t>(manifolds));
+    }
     Impl* impl = nullptr;
     bool processing = false;
     std::vector<const btPersistentManifold*> predictive;
@@ -179,6 +185,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   int NewRecord(SimRecord::Kind kind);
   void FreeRecord(int r);
   void Recycle(SimRecord& r);
+  std::unique_ptr<btCollisionObject> NewBody(const btRigidBody::btRigidBodyConstructionInfo& info);
   void RemoveFromWorld(SimRecord& r);
   void AddToWorld(int r);
   void Flush();
@@ -239,8 +246,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   Dispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PairCache pairCache;  // before the broadphase, which uses it
+  btDbvtBroadphase broadphase{&pairCache};
+  ReservingSolver solver;
   SweepingWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
   PairEnds pairEnds;
@@ -249,6 +257,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<int> freeSlots;
   std::vector<SimRecord> records;
   std::vector<int> freeRecords;
+  std::vector<std::unique_ptr<btCollisionObject>> spareBodies;  // of freed records, for NewBody
   std::vector<Rigidbody*> pendingBodies;
   std::vector<int> dirtySlots;
   std::vector<int> wokenStatics;

@@ -1,10 +1,12 @@
 // PhysicsWorld on Bullet: which simulation object holds each collider and body, and their shapes.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -144,6 +146,8 @@ int PhysicsWorld::Impl::NewRecord(SimRecord::Kind kind) {
 // Starts a record over, keeping what it had allocated: adding and removing bodies in a running
 // match allocates nothing once the lists have grown.
 void PhysicsWorld::Impl::Recycle(SimRecord& r) {
+  assert(!r.inWorld);
+  if (r.kind == SimRecord::Kind::Body && r.object) spareBodies.push_back(std::move(r.object));
   std::vector<int> colliders = std::move(r.colliders), foreign = std::move(r.foreign), riders = std::move(r.riders);
   std::unique_ptr<BodyMotion> motion = std::move(r.motion);
   r = SimRecord{};
@@ -154,6 +158,17 @@ void PhysicsWorld::Impl::Recycle(SimRecord& r) {
   r.foreign = std::move(foreign);
   r.riders = std::move(riders);
   r.motion = std::move(motion);
+}
+
+// Pooled objects' bodies come and go all match, and a btRigidBody is large (744 bytes): a new body is
+// made in the memory of one that went (or one Reserve made), afresh, so that it starts exactly as a
+// body in new memory would.
+std::unique_ptr<btCollisionObject> PhysicsWorld::Impl::NewBody(const btRigidBody::btRigidBodyConstructionInfo& info) {
+  if (spareBodies.empty()) return std::make_unique<btRigidBody>(info);
+  auto* spare = static_cast<btRigidBody*>(spareBodies.back().release());
+  spareBodies.pop_back();
+  spare->~btRigidBody();
+  return std::unique_ptr<btCollisionObject>(::new (static_cast<void*>(spare)) btRigidBody(info));
 }
 
 void PhysicsWorld::Impl::FreeRecord(int r) {
@@ -352,7 +367,7 @@ void PhysicsWorld::Impl::Rebuild(int index) {
     if (created) {
       btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, r.shape.get());
       info.m_startWorldTransform = simPose;
-      r.object = std::make_unique<btRigidBody>(info);
+      r.object = NewBody(info);
     } else {
       r.object->setCollisionShape(r.shape.get());
       r.object->setWorldTransform(simPose);

@@ -57,14 +57,42 @@ btScalar SweepingWorld::SmallestExtent(const btCollisionShape& shape) {
   return std::min({extent.x(), extent.y(), extent.z()});
 }
 
+namespace {
+int CompoundsIn(const btRigidBody& body) {
+  return body.getCollisionShape() && body.getCollisionShape()->isCompound() ? 1 : 0;
+}
+}  // namespace
+
+void SweepingWorld::addRigidBody(btRigidBody* body) {
+  compounds_ += CompoundsIn(*body);
+  btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void SweepingWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  compounds_ += CompoundsIn(*body);
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void SweepingWorld::removeRigidBody(btRigidBody* body) {
+  compounds_ -= CompoundsIn(*body);
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 template <class Convex, class Compound>
 void SweepingWorld::EachBody(Convex&& convex, Compound&& compound) {
   const int n = m_nonStaticRigidBodies.size();
   if (n == 0) return;
   btRigidBody** bodies = &m_nonStaticRigidBodies[0];
+  if (compounds_ == 0) {
+    convex(bodies, n);
+    return;
+  }
   int start = 0;
   for (int i = 0; i < n; ++i) {
-    if (!bodies[i]->getCollisionShape()->isCompound()) continue;
+    // A body asleep or not dynamic is passed over by Bullet's code too, so its shape is not even
+    // read (most of a settled field).
+    const btRigidBody& body = *bodies[i];
+    if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isCompound()) continue;
     if (i > start) convex(bodies + start, i - start);
     compound(*bodies[i]);
     start = i + 1;
@@ -73,7 +101,6 @@ void SweepingWorld::EachBody(Convex&& convex, Compound&& compound) {
 }
 
 bool SweepingWorld::Predict(btRigidBody& body, btScalar dt, btTransform& predicted) const {
-  if (!body.isActive() || body.isStaticOrKinematicObject()) return false;
   body.predictIntegratedTransform(dt, predicted);
   const btScalar threshold = body.getCcdSquareMotionThreshold();
   return getDispatchInfo().m_useContinuous && threshold > 0 &&
@@ -136,7 +163,6 @@ void SweepingWorld::integrateTransforms(btScalar dt) {
   EachBody([&](btRigidBody** bodies, int n) { integrateTransformsInternal(bodies, n, dt); },
            [&](btRigidBody& body) {
              body.setHitFraction(1);
-             if (!body.isActive() || body.isStaticOrKinematicObject()) return;
              btTransform predicted;
              if (Predict(body, dt, predicted)) {
                // Only as far as the first part's first hit, whose predictive contact the solver saw.

@@ -22,6 +22,19 @@ class SweepingWorld final : public btDiscreteDynamicsWorld {
   static constexpr btScalar kSphereRadius = 0.4f;
   static btScalar SmallestExtent(const btCollisionShape& shape);
 
+  // Counted, so that a world without compounds leaves every body to Bullet's own loops. (A body's
+  // shape does not change while it is in the world.)
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+
+  // Room for `objects` collision objects and `predictive` predictive contacts at once.
+  void Reserve(int objects, int predictive) {
+    m_collisionObjects.reserve(objects);
+    m_nonStaticRigidBodies.reserve(objects);
+    m_predictiveManifolds.reserve(predictive);
+  }
+
  protected:
   void createPredictiveContacts(btScalar dt) override;
   void integrateTransforms(btScalar dt) override;
@@ -34,15 +47,17 @@ class SweepingWorld final : public btDiscreteDynamicsWorld {
     int otherPart = -1;         // the part hit, when what was hit is a compound
   };
 
-  // Runs `compound` for each compound body and Bullet's `convex` for each run of the others between
-  // them.
+  // Runs `compound` for each awake dynamic compound body and Bullet's `convex` for each run of the
+  // others between them.
   template <class Convex, class Compound>
   void EachBody(Convex&& convex, Compound&& compound);
-  // The predicted pose of a fast, active dynamic compound; false when it moves too little to sweep.
+  // The predicted pose of an awake dynamic compound; false when it moves too little to sweep.
   bool Predict(btRigidBody& body, btScalar dt, btTransform& predicted) const;
   // The first hit of part `part` moving from its place on `body` by `motion`.
   Hit SweepPart(btRigidBody& body, int part, const btVector3& motion) const;
   void AddPredictiveContact(btRigidBody& body, int part, const btVector3& motion, const Hit& hit);
+
+  int compounds_ = 0;  // bodies in the world with compound shapes
 };
 
 }  // namespace engine

@@ -59,7 +59,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string* why) {
 
 SdlAudioOutput::~SdlAudioOutput() {
   Mix_HaltChannel(-1);
-  for (void* chunk : chunks_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+  for (void* chunk : chunks_)
+    if (chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -79,14 +80,21 @@ AudioOutput::Clip SdlAudioOutput::Load(const std::filesystem::path& wav) {
   return static_cast<Clip>(chunks_.size() - 1);
 }
 
+void SdlAudioOutput::Release(Clip clip) {
+  if (clip < 0 || clip >= static_cast<Clip>(chunks_.size()) || !chunks_[static_cast<std::size_t>(clip)]) return;
+  // Halts the channels that play it before it goes.
+  Mix_FreeChunk(static_cast<Mix_Chunk*>(chunks_[static_cast<std::size_t>(clip)]));
+  chunks_[static_cast<std::size_t>(clip)] = nullptr;
+}
+
 void SdlAudioOutput::Play(Clip clip, float volume) {
-  if (clip < 0 || clip >= static_cast<Clip>(chunks_.size())) return;
+  if (clip < 0 || clip >= static_cast<Clip>(chunks_.size()) || !chunks_[static_cast<std::size_t>(clip)]) return;
   const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(chunks_[static_cast<std::size_t>(clip)]), 0);
   if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 void SdlAudioOutput::PlayMusic(Clip clip, float volume) {
-  if (clip < 0 || clip >= static_cast<Clip>(chunks_.size())) return;
+  if (clip < 0 || clip >= static_cast<Clip>(chunks_.size()) || !chunks_[static_cast<std::size_t>(clip)]) return;
   Mix_Volume(kMusicChannel, MixVolume(volume));
   Mix_PlayChannel(kMusicChannel, static_cast<Mix_Chunk*>(chunks_[static_cast<std::size_t>(clip)]), -1);
 }

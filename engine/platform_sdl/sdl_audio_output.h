@@ -26,6 +26,7 @@ class SdlAudioOutput final : public AudioOutput {
   Clip Load(const std::filesystem::path& wav) override;
   void Play(Clip clip, float volume) override;
   void PlayMusic(Clip clip, float volume) override;
+  void Release(Clip clip) override;
   void StopMusic() override;
   void SetPaused(bool paused) override;
 

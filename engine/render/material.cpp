@@ -1,5 +1,6 @@
 #include "engine/render/material.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -25,7 +26,70 @@ std::shared_ptr<Material> Material::Clone(std::string name) const {
   auto m = std::make_shared<Material>(shader_, std::move(name));
   m->values_ = values_;
   m->renderQueue_ = renderQueue_;
+  // Copies come and go (a renderer's own material dies with it): the dead are forgotten as the
+  // list doubles.
+  if (copies_.size() >= 16 && (copies_.size() & (copies_.size() - 1)) == 0)
+    std::erase_if(copies_, [](const std::weak_ptr<Material>& c) { return c.expired(); });
+  copies_.push_back(m);
   return m;
+}
+
+namespace {
+bool SameMaterialValue(const Material::Value* a, const Material::Value* b) {
+  if (!a || !b) return a == b;
+  if (a->kind != b->kind) return false;
+  switch (a->kind) {
+    case ShaderPropertyKind::Color:
+      return a->color == b->color;
+    case ShaderPropertyKind::Float:
+      return a->number == b->number;
+    case ShaderPropertyKind::Texture:
+      return a->texture == b->texture;
+  }
+  return false;
+}
+
+const Material::Value* FindMaterialValue(const std::vector<Material::Value>& values, std::string_view name) {
+  for (const Material::Value& v : values)
+    if (v.name == name) return &v;
+  return nullptr;
+}
+}  // namespace
+
+void Material::TakeContents(const Material& fresh) {
+  if (&fresh == this) return;
+  const Contents before = Snapshot();
+  shader_ = fresh.shader_;
+  values_ = fresh.values_;
+  renderQueue_ = fresh.renderQueue_;
+  ++version_;
+  HandOn(before);
+}
+
+void Material::HandOn(const Contents& before) {
+  for (const std::weak_ptr<Material>& weak : copies_)
+    if (const std::shared_ptr<Material> copy = weak.lock()) copy->Merge(before, *this);
+}
+
+void Material::Merge(const Contents& before, const Material& now) {
+  const Contents mine = Snapshot();
+  // What this copy still has as it came is what the source had: that follows the source.
+  if (shader_ == before.shader) shader_ = now.shader_;
+  if (renderQueue_ == before.renderQueue) renderQueue_ = now.renderQueue_;
+  std::vector<std::string> names;
+  for (const auto* list : {&before.values, &now.values_, &mine.values})
+    for (const Value& v : *list)
+      if (std::find(names.begin(), names.end(), v.name) == names.end()) names.push_back(v.name);
+  std::vector<Value> merged;
+  for (const std::string& name : names) {
+    const Value* own = FindMaterialValue(mine.values, name);
+    const Value* taken =
+        SameMaterialValue(own, FindMaterialValue(before.values, name)) ? FindMaterialValue(now.values_, name) : own;
+    if (taken) merged.push_back(*taken);
+  }
+  values_ = std::move(merged);
+  ++version_;
+  HandOn(mine);
 }
 
 void Material::SetShader(std::shared_ptr<Shader> shader) {

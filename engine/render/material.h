@@ -26,8 +26,12 @@ class Material final : public Object {
  public:
   explicit Material(std::shared_ptr<Shader> shader, std::string name = "Material");
 
-  // A copy with its own property values.
+  // A copy with its own property values. The copy remembers where it came from: when this
+  // material takes new contents, so does the copy, except for what was changed on it since.
   std::shared_ptr<Material> Clone(std::string name) const;
+  // Takes the shader, queue and values of `fresh` (a new load of the same file), and hands the
+  // change on to the copies made from this one, which keep what was set on them since.
+  void TakeContents(const Material& fresh);
 
   const std::shared_ptr<Shader>& GetShader() const { return shader_; }
   void SetShader(std::shared_ptr<Shader> shader);
@@ -71,6 +75,15 @@ class Material final : public Object {
  private:
   Value& Slot(std::string_view name, ShaderPropertyKind kind);
   const Value* FindValue(std::string_view name) const;
+  struct Contents {
+    std::shared_ptr<Shader> shader;
+    std::vector<Value> values;
+    int renderQueue;
+  };
+  Contents Snapshot() const { return {shader_, values_, renderQueue_}; }
+  // `before` and `now` are what the material this one was copied from had and has.
+  void Merge(const Contents& before, const Material& now);
+  void HandOn(const Contents& before);
 
   std::shared_ptr<Shader> shader_;
   std::vector<Value> values_;
@@ -78,6 +91,7 @@ class Material final : public Object {
   std::uint64_t version_ = 1;
   mutable std::uint64_t keyVersion_ = 0;
   mutable std::uint64_t key_ = 0;
+  mutable std::vector<std::weak_ptr<Material>> copies_;
 };
 
 }  // namespace engine

@@ -174,10 +174,14 @@ void ParticleSystem::Spawn(int count) {
         }
         break;
       }
-      case ParticleSystemShapeType::Box:
-        pos = glm::vec3(random_.Range(-0.5f, 0.5f), random_.Range(-0.5f, 0.5f), random_.Range(-0.5f, 0.5f)) *
-              shapeBoxSize_;
+      case ParticleSystemShapeType::Box: {
+        // In sequence (z first, as GCC evaluated the arguments), so every compiler draws the same.
+        const float z = random_.Range(-0.5f, 0.5f);
+        const float y = random_.Range(-0.5f, 0.5f);
+        const float x = random_.Range(-0.5f, 0.5f);
+        pos = glm::vec3(x, y, z) * shapeBoxSize_;
         break;
+      }
     }
     Particle p;
     const float speed = startSpeed_.Pick(random_);

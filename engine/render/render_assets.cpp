@@ -239,13 +239,35 @@ std::shared_ptr<Object> LoadMesh(const fs::path& file, const std::string& name, 
   return b.Build(name);
 }
 
+// A live reload gives the loaded asset the new contents, so every renderer drawing with it (and
+// the GPU's copy, by its version) follows.
+std::string ReplaceTexture(Object& live, Object& fresh) {
+  auto& to = static_cast<Texture&>(live);
+  const auto& from = static_cast<const Texture&>(fresh);
+  to.SetImage(from.GetImage());
+  to.SetFilter(from.Filter());
+  to.SetWrap(from.Wrap());
+  return {};
+}
+
+std::string ReplaceMaterial(Object& live, Object& fresh) {
+  static_cast<Material&>(live).TakeContents(static_cast<const Material&>(fresh));
+  return {};
+}
+
+std::string ReplaceMesh(Object& live, Object& fresh) {
+  const auto& from = static_cast<const Mesh&>(fresh);
+  static_cast<Mesh&>(live).Set(from.Positions(), from.Normals(), from.Uvs(), from.Colors(), from.Indices());
+  return {};
+}
+
 }  // namespace
 
 void RegisterRenderAssetLoaders(AssetDatabase& database) {
-  database.RegisterLoader(".png", typeid(Texture), LoadPng);
-  database.RegisterLoader(".ramp", typeid(Texture), LoadRamp);
-  database.RegisterLoader(".mat", typeid(Material), LoadMaterial);
-  database.RegisterLoader(".mesh", typeid(Mesh), LoadMesh);
+  database.RegisterLoader(".png", typeid(Texture), LoadPng, ReplaceTexture);
+  database.RegisterLoader(".ramp", typeid(Texture), LoadRamp, ReplaceTexture);
+  database.RegisterLoader(".mat", typeid(Material), LoadMaterial, ReplaceMaterial);
+  database.RegisterLoader(".mesh", typeid(Mesh), LoadMesh, ReplaceMesh);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/serialize/json_fields.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "engine/serialize/field_traits.h"
@@ -7,10 +9,8 @@
 namespace engine {
 
 namespace detail {
-std::string RangeText(const FieldRange& r) {
-  json min = r.min, max = r.max;
-  return "the field's range " + min.dump() + ".." + max.dump();
-}
+// Numbers as designers write them: 600, not 600.0.
+std::string RangeText(const FieldRange& r) { return fmt::format("the field's range {}..{}", r.min, r.max); }
 }  // namespace detail
 
 namespace {

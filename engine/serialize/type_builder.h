@@ -8,6 +8,8 @@
 //   }
 // and registering it in the subsystem's registration list: engine::TypeOf<Player>().
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,8 +95,14 @@ class MemberField final : public FieldInfo {
       const FieldRange* r = Range();
       if (!r) return;
       detail::ForEachComponent(v, [&](double x) {
-        if (!(x >= r->min && x <= r->max))
-          context.Fail("value " + FieldTraits<M>::Write(v).dump() + " is outside " + detail::RangeText(*r));
+        if (x >= r->min && x <= r->max) return;
+        std::string shown;
+        if constexpr (std::is_arithmetic_v<M>) {
+          shown = fmt::format("{}", v);  // 9999 and 0.3, as written
+        } else {
+          shown = FieldTraits<M>::Write(v).dump();
+        }
+        context.Fail("value " + shown + " is outside " + detail::RangeText(*r));
       });
     }
   }
@@ -153,6 +161,18 @@ class TypeBuilder {
     MemberField<T, M>& bound = *field;
     info_.fields.push_back(std::move(field));
     return FieldBinding<T, M>(bound);
+  }
+
+  // The type's data rules across fields: `rules(const T&)` returns what is broken, empty when
+  // nothing is. Loading keeps the asset whatever they say (its users check); a live reload and a
+  // value set for a run are refused when they break one.
+  template <class F>
+  requires std::is_invocable_r_v<std::vector<FieldProblem>, F&, const T&> TypeBuilder& Rules(F rules) {
+    static_assert(std::is_base_of_v<Object, T>, "rules check objects (components and assets)");
+    info_.rules = [rules](const Object& o) -> std::vector<FieldProblem> {
+      return std::invoke(rules, static_cast<const T&>(o));
+    };
+    return *this;
   }
 
   TypeInfo& Info() { return info_; }

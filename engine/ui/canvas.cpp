@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -16,6 +17,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("sortingOrder", &Canvas::sortingOrder);
   t.Field("overrideSorting", &Canvas::overrideSorting);
   t.Field("referenceResolution", &Canvas::referenceResolution);
+  t.Field("screenMatchMode", &Canvas::screenMatchMode);
   t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1, 0.05);
   t.Field("receivesEvents", &Canvas::receivesEvents);
   t.Field("worldCamera", &Canvas::worldCamera);
@@ -66,6 +68,13 @@ float Canvas::ScaleFactor() const {
   const glm::vec2 ref = referenceResolution;
   const Rect pixels = PixelRect();
   if (ref.x <= 0 || ref.y <= 0 || pixels.width <= 0 || pixels.height <= 0) return 1.0f;
+  if (screenMatchMode != ScreenMatchMode::MatchWidthOrHeight) {
+    const UiSystem* ui = GetUiSystem();
+    const Rect safe = ui ? ui->SafeArea() : pixels;
+    const float w = safe.width > 0 ? safe.width : pixels.width;
+    const float h = safe.height > 0 ? safe.height : pixels.height;
+    return screenMatchMode == ScreenMatchMode::Expand ? std::min(w / ref.x, h / ref.y) : std::max(w / ref.x, h / ref.y);
+  }
   // Blend in log space, so that a screen twice as wide and half as tall as the reference comes
   // out at scale 1 with a match of 0.5.
   const float logWidth = std::log2(pixels.width / ref.x);

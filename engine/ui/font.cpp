@@ -47,6 +47,8 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> data, std::stri
   return std::unique_ptr<Font>(new Font(std::move(face), std::move(name)));
 }
 
+const std::vector<std::uint8_t>& Font::Data() const { return face_->data; }
+
 int Font::GlyphIndex(char32_t codepoint) const {
   return stbtt_FindGlyphIndex(&face_->info, static_cast<int>(codepoint));
 }

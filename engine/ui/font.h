@@ -37,6 +37,8 @@ class Font {
   static std::unique_ptr<Font> FromMemory(std::vector<std::uint8_t> data, std::string name);
 
   const std::string& Name() const { return name_; }
+  // The font file's bytes (what the shaper reads its tables from).
+  const std::vector<std::uint8_t>& Data() const;
   // 0 (the "missing" glyph) when the face has none for the code point.
   int GlyphIndex(char32_t codepoint) const;
   VerticalMetrics Metrics(float pixelSize) const;

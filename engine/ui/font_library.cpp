@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/font.h"
+#include "engine/ui/text_shaper.h"
 
 #ifndef INGOT_BUILD_FONTS_DIR
 #define INGOT_BUILD_FONTS_DIR ""
@@ -31,14 +32,62 @@ bool IsPlainName(std::string_view name) {
 
 }  // namespace
 
-FontLibrary::FontLibrary() {
+FontLibrary::FontLibrary() : shaper_(std::make_unique<TextShaper>()) {
   if (const char* env = std::getenv("INGOT_FONTS_DIR"); env && *env) directories_.emplace_back(env);
   if (fs::path exe = ExecutableDirectory(); !exe.empty()) directories_.push_back(exe / "fonts");
   if (*INGOT_BUILD_FONTS_DIR) directories_.emplace_back(INGOT_BUILD_FONTS_DIR);
   directories_.emplace_back("/usr/share/fonts/truetype/dejavu");
 }
 
-FontLibrary::~FontLibrary() = default;
+// The shaper's data points into the fonts: it goes first.
+FontLibrary::~FontLibrary() { shaper_.reset(); }
+
+const std::vector<FontLibrary::Fallback>& FontLibrary::FallbackChain() {
+  constexpr std::uint32_t kHebrew = 0x48656272, kArabic = 0x41726162, kDevanagari = 0x44657661;  // 'Hebr' ...
+  static const std::vector<Fallback> chain = {
+      {"NotoSansHebrew-Regular", "NotoSansHebrew-Bold", kHebrew},
+      {"NotoSansArabic-Regular", "NotoSansArabic-Bold", kArabic},
+      {"NotoSansDevanagari-Regular", "NotoSansDevanagari-Bold", kDevanagari},
+      {"DejaVuSans", "DejaVuSans-Bold", 0},
+      {"DroidSansFallbackFull", "DroidSansFallbackFull", 0},  // Han, kana, Hangul
+      {"Symbola", "Symbola", 0},                              // emoji and symbols, drawn in the text's colour
+  };
+  return chain;
+}
+
+const Font* FontLibrary::Find(std::string_view name) {
+  const fs::path file = Locate(name);
+  if (file.empty()) {
+    Log::Warning("fallback font \"" + std::string(name) + "\" not found; its characters draw as a replacement mark");
+    return nullptr;
+  }
+  const std::string path = file.string();
+  auto loaded = loaded_.find(path);
+  if (loaded == loaded_.end()) loaded = loaded_.emplace(path, Font::FromFile(file, std::string(name))).first;
+  return loaded->second.get();
+}
+
+const std::vector<FontLibrary::ChainEntry>& FontLibrary::ChainOf(const Font& font) {
+  if (auto it = chains_.find(&font); it != chains_.end()) return it->second;
+  const bool bold = font.Name().find("Bold") != std::string::npos;
+  std::vector<ChainEntry> chain;
+  for (const Fallback& f : FallbackChain()) {
+    const char* name = bold ? f.bold : f.regular;
+    if (name == font.Name()) continue;
+    if (const Font* face = Find(name)) chain.push_back({face, f.script});
+  }
+  return chains_.emplace(&font, std::move(chain)).first->second;
+}
+
+const Font* FontLibrary::FontFor(const Font& font, char32_t c, std::uint32_t script) {
+  const std::vector<ChainEntry>& chain = ChainOf(font);
+  for (const ChainEntry& e : chain)
+    if (e.script != 0 && e.script == script && e.font->GlyphIndex(c) > 0) return e.font;
+  if (font.GlyphIndex(c) > 0) return &font;
+  for (const ChainEntry& e : chain)
+    if (e.font->GlyphIndex(c) > 0) return e.font;
+  return nullptr;
+}
 
 void FontLibrary::AddSearchDirectory(fs::path directory) {
   directories_.insert(directories_.begin(), std::move(directory));

@@ -59,10 +59,12 @@ void InputField::ActivateInputField() {
   if (focused_ || !IsActiveAndEnabled() || !interactable) return;
   focused_ = true;
   original_ = text;
+  keystrokeFrame_ = -1;
   caret_ = text.size();
   blinkStart_ = Now();
   if (Scene* s = GetScene()) {
     UiSystem::Of(*s).RequestTextInput(true);
+    UiSystem::Of(*s).SetTypingTarget(this);
     // Keep the event system's selection in step, so a press elsewhere ends the edit.
     if (EventSystem* es = EventSystem::Current(*s); es && es->CurrentSelectedGameObject() != GetGameObject())
       es->SetSelectedGameObject(GetGameObject());
@@ -75,6 +77,7 @@ void InputField::DeactivateInputField() {
   focused_ = false;
   if (Scene* s = GetScene()) {
     UiSystem::Of(*s).RequestTextInput(false);
+    UiSystem::Of(*s).SetTypingTarget(nullptr, this);
     if (EventSystem* es = EventSystem::Current(*s); es && es->CurrentSelectedGameObject() == GetGameObject())
       es->SetSelectedGameObject(nullptr);
   }
@@ -132,38 +135,74 @@ void InputField::Changed() {
   OnValueChanged.Raise(text);
 }
 
-void InputField::ProcessInput(const Input& input) {
+void InputField::ProcessInput(Input& input) {
   if (!focused_) return;
+  const Scene* scene = GetScene();
+  const long long frame = scene ? static_cast<long long>(scene->GetTime().FrameCount()) : -1;
+  if (frame != keystrokeFrame_ || frame < 0) {
+    keystrokeFrame_ = frame;
+    keystrokesDone_ = 0;
+  }
   const std::string before = text;
-  Insert(input.InputString());
-  if (input.GetKeyDown(KeyCode::Backspace) && caret_ > 0) {
-    const std::size_t from = utf8::PreviousBoundary(text, caret_);
-    text.erase(from, caret_ - from);
-    caret_ = from;
-  }
-  if (input.GetKeyDown(KeyCode::Delete) && caret_ < text.size())
-    text.erase(caret_, utf8::NextBoundary(text, caret_) - caret_);
-  if (input.GetKeyDown(KeyCode::LeftArrow)) SetCaretPosition(utf8::PreviousBoundary(text, caret_));
-  if (input.GetKeyDown(KeyCode::RightArrow)) SetCaretPosition(utf8::NextBoundary(text, caret_));
-  if (input.GetKeyDown(KeyCode::Home)) SetCaretPosition(0);
-  if (input.GetKeyDown(KeyCode::End)) SetCaretPosition(text.size());
-  if (text != before) Changed();
-  if (input.GetKeyDown(KeyCode::Escape)) {
-    if (text != original_) {
-      text = original_;
-      caret_ = text.size();
-      Changed();
+  // In the order it was typed: a letter after a Backspace in the same frame stays. What an earlier
+  // call this frame took is not taken again.
+  const std::vector<Input::Keystroke>& keystrokes = input.Keystrokes();
+  for (; keystrokesDone_ < keystrokes.size(); ++keystrokesDone_) {
+    const Input::Keystroke& k = keystrokes[keystrokesDone_];
+    switch (k.key) {
+      case KeyCode::None:
+        Insert(input.TextOf(k));
+        break;
+      case KeyCode::Backspace:
+        if (caret_ > 0) {
+          const std::size_t from = utf8::PreviousBoundary(text, caret_);
+          text.erase(from, caret_ - from);
+          caret_ = from;
+        }
+        break;
+      case KeyCode::Delete:
+        if (caret_ < text.size()) text.erase(caret_, utf8::NextBoundary(text, caret_) - caret_);
+        break;
+      case KeyCode::LeftArrow:
+        SetCaretPosition(utf8::PreviousBoundary(text, caret_));
+        break;
+      case KeyCode::RightArrow:
+        SetCaretPosition(utf8::NextBoundary(text, caret_));
+        break;
+      case KeyCode::Home:
+        SetCaretPosition(0);
+        break;
+      case KeyCode::End:
+        SetCaretPosition(text.size());
+        break;
+      case KeyCode::Escape:
+        // Back while typing leaves the field and goes no further: the game does not hear it.
+        input.ConsumeKeyDown(KeyCode::Escape);
+        keystrokesDone_ = keystrokes.size();
+        if (text != before) Changed();
+        if (text != original_) {
+          text = original_;
+          caret_ = text.size();
+          Changed();
+        }
+        DeactivateInputField();
+        return;
+      case KeyCode::Return:
+        keystrokesDone_ = keystrokes.size();
+        if (text != before) Changed();
+        DeactivateInputField();
+        return;
+      default:
+        break;
     }
-    DeactivateInputField();
-  } else if (input.GetKeyDown(KeyCode::Return)) {
-    DeactivateInputField();
   }
+  if (text != before) Changed();
 }
 
 void InputField::Update() {
   if (!focused_) return;
   if (Scene* s = GetScene()) {
-    if (const Input* input = UiSystem::Of(*s).GetInput()) ProcessInput(*input);
+    if (Input* input = UiSystem::Of(*s).TypingInput()) ProcessInput(*input);
   }
   UpdateCaret();
 }

@@ -16,8 +16,8 @@ enum class InputContentType { Standard, IntegerNumber, DecimalNumber, Alphanumer
 // so phone keyboards work) goes in at the caret, Backspace and Delete remove, arrows, Home and End
 // move the caret. Editing ends with Return, with a press anywhere else, or when the field is
 // disabled, and then OnEndEdit reports the text; Escape (Back) puts back the text editing started
-// with before it ends. `placeholder` shows while the text is empty. The caret is drawn by a child
-// image the field makes under its text component.
+// with before it ends, and goes no further (the game's Back does not hear it). `placeholder` shows while the text is
+// empty. The caret is drawn by a child image the field makes under its text component.
 class InputField final : public Selectable, public ISelectHandler, public IDeselectHandler {
  public:
   Ref<Text> textComponent;
@@ -44,8 +44,10 @@ class InputField final : public Selectable, public ISelectHandler, public IDesel
   std::size_t CaretPosition() const { return caret_; }  // a byte index on a character boundary
   void SetCaretPosition(std::size_t byte);
 
-  // One frame of typing (Update does this with the scene's UI input while focused).
-  void ProcessInput(const Input& input);
+  // This frame's typing not taken yet, in the order it was typed. The UI hands it over before the
+  // frame's updates (UiSystem::DispatchTyping), and Update takes what came after; Escape is taken
+  // from the input, so Back while typing reaches nothing else.
+  void ProcessInput(Input& input);
 
   void OnSelect() override;
   void OnDeselect() override;
@@ -63,6 +65,8 @@ class InputField final : public Selectable, public ISelectHandler, public IDesel
   double Now() const;
 
   bool focused_ = false;
+  long long keystrokeFrame_ = -1;  // the frame keystrokesDone_ counts in
+  std::size_t keystrokesDone_ = 0;
   std::size_t caret_ = 0;
   std::string original_;
   double blinkStart_ = 0;

@@ -17,6 +17,7 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
   t.Field("anchoredPosition", &RectTransform::anchoredPosition);
   t.Field("sizeDelta", &RectTransform::sizeDelta);
   t.Field("pivot", &RectTransform::pivot);
+  t.Field("maxAspect", &RectTransform::maxAspect).Range(0, 100, 0.01);
 }
 
 RectTransform* RectTransform::ParentRectTransform() const {
@@ -35,8 +36,13 @@ RectTransform::Layout RectTransform::ChildLayout(const RectTransform& child, con
   const Rect& p = parent.rect;
   const glm::vec2 anchorMinPos = p.PointAt(child.anchorMin);
   const glm::vec2 anchorMaxPos = p.PointAt(child.anchorMax);
-  const glm::vec2 size = (anchorMaxPos - anchorMinPos) + child.sizeDelta;
-  const glm::vec2 pivotPos = anchorMinPos + (anchorMaxPos - anchorMinPos) * child.pivot + child.anchoredPosition;
+  glm::vec2 size = (anchorMaxPos - anchorMinPos) + child.sizeDelta;
+  glm::vec2 pivotPos = anchorMinPos + (anchorMaxPos - anchorMinPos) * child.pivot + child.anchoredPosition;
+  if (child.maxAspect > 0 && size.y > 0 && size.x > size.y * child.maxAspect) {
+    const float excess = size.x - size.y * child.maxAspect;
+    size.x -= excess;
+    pivotPos.x += excess * (0.5f - child.pivot.x);
+  }
   Layout out;
   out.rect = Rect(-child.pivot.x * size.x, -child.pivot.y * size.y, size.x, size.y);
   glm::mat4 local(1.0f);

@@ -25,6 +25,9 @@ class RectTransform final : public Component {
   glm::vec2 anchoredPosition{0, 0};
   glm::vec2 sizeDelta{100, 100};
   glm::vec2 pivot{0.5f, 0.5f};
+  // Above zero: the element is at most this many times as wide as it is tall; what its anchors
+  // give beyond that is left out evenly on both sides (a portrait column on a wide screen).
+  float maxAspect = 0;
 
   static void Describe(TypeBuilder<RectTransform>& t);
 

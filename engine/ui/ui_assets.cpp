@@ -46,8 +46,21 @@ std::shared_ptr<Object> LoadSprite(const std::filesystem::path& file, const std:
   return sprite;
 }
 
+// Images drawing the sprite see its new region at once: their canvases rebuild when it changes.
+std::string ReplaceSprite(Object& live, Object& fresh) {
+  auto& to = static_cast<Sprite&>(live);
+  const auto& from = static_cast<const Sprite&>(fresh);
+  to.texture = from.texture;
+  to.rect = from.rect;
+  to.border = from.border;
+  to.pixelsPerUnit = from.pixelsPerUnit;
+  return {};
+}
+
 }  // namespace
 
-void RegisterUiAssetLoaders(AssetDatabase& database) { database.RegisterLoader(".sprite", typeid(Sprite), LoadSprite); }
+void RegisterUiAssetLoaders(AssetDatabase& database) {
+  database.RegisterLoader(".sprite", typeid(Sprite), LoadSprite, ReplaceSprite);
+}
 
 }  // namespace engine

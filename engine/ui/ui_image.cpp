@@ -187,6 +187,8 @@ bool UiImage::DescribeMeshInputs(MeshInputs& out) const {
     out.Add(s->border);
     out.Add(s->pixelsPerUnit);
     out.Add(s->texture.get());
+    // A texture that takes a new picture may change its size, which the region's coordinates follow.
+    if (s->texture) out.Add(s->texture->Version());
   }
   out.Add(imageType);
   out.Add(fillMethod);

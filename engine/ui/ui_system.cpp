@@ -11,6 +11,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 
 namespace engine {
 
@@ -159,6 +160,15 @@ EventSystem* UiSystem::CurrentEventSystem() const {
   for (const auto& e : eventSystems_)
     if (EventSystem* s = e.Get(); s && s->IsActiveAndEnabled()) return s;
   return nullptr;
+}
+
+void UiSystem::SetTypingTarget(InputField* field, const InputField* leaving) {
+  if (field || !leaving || typingTarget_.Get() == leaving) typingTarget_.Reset(field);
+}
+
+void UiSystem::DispatchTyping() {
+  InputField* field = typingTarget_.Get();
+  if (field && input_ && field->IsFocused()) field->ProcessInput(*input_);
 }
 
 void UiSystem::RequestTextInput(bool on) { textInputRequests_ = std::max(0, textInputRequests_ + (on ? 1 : -1)); }

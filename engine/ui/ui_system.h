@@ -20,6 +20,7 @@ class GameObject;
 class GlyphAtlas;
 class Graphic;
 class Input;
+class InputField;
 
 // Where a canvas draws among the others: by sorting layer, then by its full 32-bit order, then by
 // when it was enabled (earlier below). Compared as plain integers: nothing is packed or subtracted,
@@ -58,7 +59,14 @@ class UiSystem final : public SceneService {
 
   // The input that event systems and text fields read; none: no events at all.
   const Input* GetInput() const { return input_; }
-  void SetInput(const Input* input) { input_ = input; }
+  void SetInput(Input* input) { input_ = input; }
+  // The same, for the text field being edited, which takes the keys it answers.
+  Input* TypingInput() const { return input_; }
+  // The text field being edited hands itself over (and back, naming itself, when it stops).
+  void SetTypingTarget(InputField* field, const InputField* leaving = nullptr);
+  // This frame's typing to the field being edited, before anything else reads the keys (the
+  // application calls it right after the platform's events).
+  void DispatchTyping();
 
   // Sorting layer names from back to front. "Default" is put first when missing.
   void SetSortingLayers(std::vector<std::string> names);
@@ -102,7 +110,8 @@ class UiSystem final : public SceneService {
 
   Scene& scene_;
   std::optional<ScreenMetrics> override_;
-  const Input* input_ = nullptr;
+  Input* input_ = nullptr;
+  Ref<InputField> typingTarget_;
   std::vector<std::string> layers_{"Default"};
   mutable std::vector<std::string> unknownLayersLogged_;
   std::vector<CanvasEntry> canvases_;

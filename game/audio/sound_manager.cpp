@@ -46,7 +46,23 @@ void SoundManager::SetIsSoundEnabled(bool value) {
   OnSoundEnabledChanged.Raise(value);
 }
 
-SoundManager::SoundManager(engine::AudioOutput& output, const std::filesystem::path& streamingAssets) : output(output) {
+SoundManager::SoundManager(engine::AudioOutput& output, const std::filesystem::path& streamingAssets)
+    : output(output), streamingAssets(streamingAssets) {
+  LoadAll();
+  Subscribe(true);
+  SoundManager_OnSoundEnabledChanged(IsSoundEnabled());
+}
+
+void SoundManager::ReloadClips() {
+  output.StopMusic();
+  for (Sound* sound : {&pickUp, &store, &steal, &scatter, &startCountdown, &startGo, &finalCountdown, &victory, &defeat,
+                       &draw, &music})
+    for (engine::AudioOutput::Clip clip : sound->steps) output.Release(clip);
+  LoadAll();
+  SoundManager_OnSoundEnabledChanged(IsSoundEnabled());
+}
+
+void SoundManager::LoadAll() {
   const SoundSettings& s = *SoundSettings::Instance();
   for (auto [sound, clip] : {std::pair{&pickUp, &s.pickUp},
                              {&store, &s.store},
@@ -60,8 +76,6 @@ SoundManager::SoundManager(engine::AudioOutput& output, const std::filesystem::p
                              {&draw, &s.draw},
                              {&music, &s.music}})
     *sound = Load(*clip, streamingAssets);
-  Subscribe(true);
-  SoundManager_OnSoundEnabledChanged(IsSoundEnabled());
 }
 
 SoundManager::~SoundManager() {

@@ -33,6 +33,9 @@ class SoundManager {
 
   // The application's pause: everything holds while it is in the background.
   void Application_OnPause(bool paused);
+  // Every clip loaded again from its file, and SoundSettings read again (sounds rendered anew
+  // while the game runs, in a development build); the music starts over.
+  void ReloadClips();
 
  private:
   struct Sound {
@@ -40,6 +43,7 @@ class SoundManager {
     float volume = 1;
   };
   Sound Load(const SoundClip& clip, const std::filesystem::path& streamingAssets) const;
+  void LoadAll();
   void Play(const Sound& sound, float volume = 1, std::size_t step = 0);
   void Subscribe(bool on);
   // 1 for the player, othersVolume for its teammates, 0 for the other team.
@@ -58,6 +62,7 @@ class SoundManager {
   void Level_OnFinish();
 
   engine::AudioOutput& output;
+  std::filesystem::path streamingAssets;
   Sound pickUp, store, steal, scatter, startCountdown, startGo, finalCountdown, victory, defeat, draw, music;
   long long startNumber = -1;  // the start countdown's whole second last sounded
   long long finalNumber = -1;  // the final countdown's number last sounded

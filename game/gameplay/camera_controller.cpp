@@ -21,12 +21,35 @@ void CameraController::Describe(engine::TypeBuilder<CameraController>& t) {
   t.Field("fieldMarginFar", &CameraController::fieldMarginFar);
   t.Field("screenTopInset", &CameraController::screenTopInset);
   t.Field("fieldSettleTime", &CameraController::fieldSettleTime);
+  t.Field("narrowestAspect", &CameraController::narrowestAspect).Range(0, 10, 0.01);
+  t.Field("fieldWidthInView", &CameraController::fieldWidthInView);
+}
+
+float CameraController::BackOff() const {
+  const engine::Camera* camera = GetComponent<engine::Camera>();
+  const float aspect = camera ? camera->Aspect() : 0.0f;
+  if (!(aspect > 0) || !(narrowestAspect > 0) || aspect >= narrowestAspect) return 1.0f;
+  return narrowestAspect / aspect;
+}
+
+glm::vec3 CameraController::BackedOff(const glm::vec3& position, const glm::quat& rotation, float factor) {
+  if (factor == 1.0f) return position;
+  const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+  // About the ground point it looks at; a view that does not go down backs off along itself.
+  const float along = forward.y < -1e-3f && position.y > 0 ? position.y / -forward.y : 10.0f;
+  const glm::vec3 pivot = position + forward * along;
+  return pivot + (position - pivot) * factor;
 }
 
 void CameraController::SetDefault() {
   engine::Transform* t = GetTransform();
   t->SetLocalPosition(defaultCameraPosition);
   t->SetRotation(engine::Transform::Euler(defaultCameraRotation));
+  restPosition = t->Position();
+  restRotation = t->Rotation();
+  hasRest = true;
+  appliedBackOff = BackOff();
+  t->SetPosition(BackedOff(restPosition, restRotation, appliedBackOff));
 }
 
 namespace {
@@ -43,8 +66,13 @@ void CameraController::MoveCamera(const glm::vec3& position, const glm::quat& ro
   const glm::vec3 p0 = t->Position();
   const glm::quat r0 = t->Rotation();
   if (moveTween.IsActive()) moveTween.Kill();
+  restPosition = position;
+  restRotation = rotation;
+  hasRest = true;
+  appliedBackOff = BackOff();
+  const glm::vec3 end = BackedOff(position, rotation, appliedBackOff);
   if (isImmediately) {
-    t->SetPositionAndRotation(position, BlendRotation(r0, rotation, 1));
+    t->SetPositionAndRotation(end, BlendRotation(r0, rotation, 1));
     if (onFinish) onFinish();
     return;
   }
@@ -57,10 +85,10 @@ void CameraController::MoveCamera(const glm::vec3& position, const glm::quat& ro
   engine::Ref<engine::Transform> self(t);
   moveTween = engine::TweenRunner::Of(*GetScene())
                   .Float(0, 1, duration,
-                         [self, p0, r0, position, rotation, done](float f) {
+                         [self, p0, r0, end, rotation, done](float f) {
                            engine::Transform* camera = self.Get();
                            if (!camera) return;
-                           camera->SetPositionAndRotation(p0 + (position - p0) * f, BlendRotation(r0, rotation, f));
+                           camera->SetPositionAndRotation(p0 + (end - p0) * f, BlendRotation(r0, rotation, f));
                            if (f >= 1) done();
                          })
                   .SetTarget(GetGameObject());
@@ -75,6 +103,7 @@ void CameraController::Follow(engine::Transform* newTarget) {
   // Where the target is drawn, so the camera moves with it on every frame, between physics steps too.
   currentFollowOffset = GetTransform()->Position() - newTarget->RenderPosition();
   fieldCorrection = glm::vec3(0.0f);
+  hasRest = false;
   target.Reset(newTarget);
 }
 
@@ -134,11 +163,38 @@ glm::vec3 CameraController::KeptOnField(const glm::vec3& position, const glm::qu
   return shifted;
 }
 
+float CameraController::WidthBackOff(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& aim) const {
+  const engine::Camera* camera = GetComponent<engine::Camera>();
+  if (!hasField || !camera) return 1.0f;
+  const float tanHalf = std::tan(glm::radians(std::clamp(camera->FieldOfView(), 1.0f, 170.0f)) * 0.5f);
+  const float aspect = camera->Aspect();
+  const glm::vec3 local = glm::inverse(rotation) * (aim - position);
+  const float row = local.z > 1e-4f ? std::clamp(local.y / (local.z * tanHalf), -1.0f, 1.0f) : 0.0f;
+  glm::vec3 left, right;
+  if (!GroundHit(position, rotation * glm::vec3(-tanHalf * aspect, row * tanHalf, 1.0f), fieldHeight, &left) ||
+      !GroundHit(position, rotation * glm::vec3(tanHalf * aspect, row * tanHalf, 1.0f), fieldHeight, &right))
+    return 1.0f;
+  const float seen = std::abs(right.x - left.x);
+  const float needed = fieldMax.x - fieldMin.x + 2.0f * fieldMarginSides;
+  return seen > 1e-3f && seen < needed ? needed / seen : 1.0f;
+}
+
 void CameraController::LateUpdate() {
   engine::Transform* t = target.Get();
-  if (!t) return;
+  const float backOff = BackOff();
+  if (!t) {
+    // The screen changed shape under a pose at rest: the pose again, backed off for it.
+    if (hasRest && !IsMoving() && backOff != appliedBackOff) {
+      appliedBackOff = backOff;
+      GetTransform()->SetPosition(BackedOff(restPosition, restRotation, backOff));
+    }
+    return;
+  }
   const glm::vec3 aim = t->RenderPosition();
-  glm::vec3 position = aim + currentFollowOffset;
+  // The offset was taken on a screen that backed off by appliedBackOff; this one may differ.
+  glm::vec3 position = aim + currentFollowOffset * (backOff / appliedBackOff);
+  if (hasField && fieldWidthInView)
+    position = aim + (position - aim) * WidthBackOff(position, GetTransform()->Rotation(), aim);
   if (keepViewOnField && hasField) {
     const glm::vec3 needed = KeptOnField(position, GetTransform()->Rotation(), aim) - position;
     const float dt = GetScene()->GetTime().DeltaTime();

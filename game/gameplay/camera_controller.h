@@ -33,6 +33,13 @@ class CameraController final : public engine::Component {
   float fieldMarginFar = 1.5f;
   float screenTopInset = 0.0f;
   float fieldSettleTime = 0.2f;
+  // The narrowest screen (width over height) the poses are made for, the tallest phone the level
+  // checker sees the overview on: a narrower screen would cut the field's sides off, so there the
+  // camera backs off along its view until it sees as far across. Wider screens see more as it is.
+  float narrowestAspect = 9.0f / 19.5f;
+  // While following: the field from wall to wall (with fieldMarginSides) on the target's row of
+  // the screen, the camera backing off along its offset where the screen is too narrow for it.
+  bool fieldWidthInView = true;
 
   void SetDefault();
   // With isImmediately the pose is taken at once and onFinish runs before returning; otherwise the
@@ -50,6 +57,13 @@ class CameraController final : public engine::Component {
   // field or a camera.
   glm::vec3 KeptOnField(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& target) const;
   engine::Transform* Target() const { return target.Get(); }
+  // How much farther from `aim` the camera at `position` must be to see the field from side to side
+  // (with its margins) on the aim's row of the screen; 1 when it does.
+  float WidthBackOff(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& aim) const;
+  // How far the camera backs off on this screen (1 on screens as wide as the poses' or wider).
+  float BackOff() const;
+  // `position` backed off by `factor` along the view of `rotation`, about the ground point it looks at.
+  static glm::vec3 BackedOff(const glm::vec3& position, const glm::quat& rotation, float factor);
   bool IsMoving() const;
 
   void LateUpdate() override;
@@ -65,6 +79,12 @@ class CameraController final : public engine::Component {
   glm::vec2 fieldMin{0.0f}, fieldMax{0.0f};
   float fieldHeight = 0;
   glm::vec3 fieldCorrection{0.0f};  // eased toward what keeps the view on the field
+  // The pose last taken, as given, and the back-off it was taken with: a resized screen takes it
+  // again with its own; a follow scales its offset the same way.
+  glm::vec3 restPosition{0.0f};
+  glm::quat restRotation{1, 0, 0, 0};
+  bool hasRest = false;
+  float appliedBackOff = 1;
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "game/gameplay/gold_holder.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/nickname_label.h"
+#include "game/gameplay/player.h"
 #include "game/gameplay/skin_info.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/vfx_handler.h"
@@ -83,16 +84,20 @@ void Character::Awake() {
 
 void Character::Init(TeamBase* base, engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
   ApplySkin();
-  if (engine::Renderer* r = renderer.Get()) {
-    engine::Material* m = r->GetMaterial();
-    if (diffuse) m->SetTexture("_DiffuseRampTex", std::move(diffuse));
-    m->SetColor("_MainColor", color);
-  }
+  SetTeamColors(color, std::move(diffuse));
   teamBase.Reset(base);
   runningChargingDuration = GameConfig::Instance()->TimeToStartRunning();
   SetRunningChargeTimer(0);
   mainCamera.Reset(engine::Camera::Main());
   CreateNicknameLabel();
+}
+
+void Character::SetTeamColors(engine::Color color, std::shared_ptr<engine::Texture> diffuse) {
+  if (engine::Renderer* r = renderer.Get()) {
+    engine::Material* m = r->GetMaterial();
+    if (diffuse) m->SetTexture("_DiffuseRampTex", std::move(diffuse));
+    m->SetColor("_MainColor", color);
+  }
 }
 
 void Character::ApplySkin() {
@@ -188,6 +193,7 @@ void Character::FixedUpdate() {
   const glm::vec3 p = rb->Position();
   if (p.y != 0) rb->SetPosition(glm::vec3(p.x, 0, p.z));
   if (!isDisabled) rb->SetVelocity(glm::vec3(0.0f));
+  StoreIfHome();
 }
 
 // [SECTION] gold
@@ -222,7 +228,20 @@ void Character::StoreGoldOnBase() {
   if (stored > 0) OnGoldStored.Raise(this, stored);
 }
 
+bool Character::IsInsideOwnBase() const {
+  const TeamBase* base = teamBase.Get();
+  return base && base->ContainsXZ(GetTransform()->Position());
+}
+
+bool Character::StoreIfHome() {
+  if (collectedGoldCount == 0 || isDisabled || isGameFinished || !IsInsideOwnBase()) return false;
+  StoreGoldOnBase();
+  return true;
+}
+
 void Character::OnTriggerEnter(engine::Collider& other) {
+  // Time up is final: what lies where stays there, whoever still moves.
+  if (isGameFinished) return;
   engine::Rigidbody* otherBody = other.AttachedRigidbody();
   GoldBar* bar = otherBody ? otherBody->GetComponent<GoldBar>() : nullptr;
   // A bar another character picked up earlier in this step is nobody's any more.
@@ -272,6 +291,7 @@ void Character::RecoverFromPush() {
 }
 
 void Character::FinishGame() {
+  isGameFinished = true;
   StopMovement();
   if (engine::Animator* a = animator.Get()) a->SetFloat(SpeedKey, 0);
   DestroyNickname();
@@ -304,6 +324,7 @@ void Character::CreateNicknameLabel() {
   auto* label = ObjectCreator::CreateObject<NicknameLabel>(tmpl.get(), overlay->GetGameObject(), false, true);
   if (!label) return;
   label->Initialize(Nickname());
+  label->isOwn = dynamic_cast<const Player*>(this) != nullptr;
   nicknameLabel.Reset(label);
   nicknameTransform.Reset(label->GetComponent<engine::RectTransform>());
   UpdateNicknameLabelPosition();

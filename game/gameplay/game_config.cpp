@@ -44,6 +44,12 @@ void GameConfig::Describe(engine::TypeBuilder<GameConfig>& t) {
   t.Field("pickUpVfx", &GameConfig::pickUpVfx);
   t.Field("stealVfx", &GameConfig::stealVfx);
   t.Field("scatterVfx", &GameConfig::scatterVfx);
+  // A reload or a value set for a run that breaks one is refused, as the menu takes such a change back.
+  t.Rules([](const GameConfig& config) {
+    std::vector<engine::FieldProblem> broken;
+    for (DataError& e : config.DataErrors()) broken.push_back({std::move(e.field), std::move(e.message)});
+    return broken;
+  });
 }
 
 std::vector<GameConfig::DataError> GameConfig::DataErrors() const {
@@ -73,6 +79,9 @@ std::vector<GameConfig::DataError> GameConfig::DataErrors() const {
   rule(std::none_of(pilesDistanceDependentWeights.begin(), pilesDistanceDependentWeights.end(),
                     [](int w) { return w < 0; }),
        "pilesDistanceDependentWeights", "weights cannot be negative");
+  rule(std::none_of(pilesDistanceDependentWeights.begin(), pilesDistanceDependentWeights.end(),
+                    [](int w) { return w > MaxPileWeight; }),
+       "pilesDistanceDependentWeights", "a weight cannot be above 1000000");
   rule(enemyBaseWeightMultiplier >= 0, "enemyBaseWeightMultiplier", "cannot be negative");
   rule(!pushBaseAnnouncerTexts.empty(), "pushBaseAnnouncerTexts", "needs at least one text");
   rule(!stealAnnouncerTexts.empty(), "stealAnnouncerTexts", "needs at least one text");

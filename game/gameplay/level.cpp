@@ -107,6 +107,13 @@ engine::Transform* Level::CharactersRoot() {
 
 void Level::Initialize(const Palette* palette) {
   gameRemainingTime = GameConfig::Instance()->MatchDurationInSeconds();
+  ApplyPalette(palette);
+  allGoldCount = 0;
+  for (const auto& pile : goldPiles)
+    if (const GoldPile* g = pile.Get()) allGoldCount += static_cast<int>(g->Gold().size());
+}
+
+void Level::ApplyPalette(const Palette* palette) {
   const Palette& p = palette ? *palette : FallbackPalette();
   if (engine::Renderer* r = playfieldBackgroundRenderer.Get())
     r->GetMaterial()->SetColor("_MainColor", p.PlayFieldBackgroundColor());
@@ -115,9 +122,14 @@ void Level::Initialize(const Palette* palette) {
   // The bases wear their team's colour, softened so the bars on them stand out.
   TintBase(playerTeamBase.Get(), p.PlayerColor());
   TintBase(enemyTeamBase.Get(), p.OpponentColor());
-  allGoldCount = 0;
-  for (const auto& pile : goldPiles)
-    if (const GoldPile* g = pile.Get()) allGoldCount += static_cast<int>(g->Gold().size());
+  for (const bool playerTeam : {true, false}) {
+    const engine::Color color = playerTeam ? p.PlayerColor() : p.OpponentColor();
+    for (Character* c : playerTeam ? playerTeamCharacters : enemyTeamCharacters) {
+      if (!c) continue;
+      c->SetTeamColors(color, playerTeam ? p.AlliesDiffuse() : p.OpponentsDiffuse());
+      if (TeamCircle* circle = c->GetComponentInChildren<TeamCircle>()) circle->SetColor(color);
+    }
+  }
 }
 
 void Level::CreatePlayer(const Palette* palette) {
@@ -249,7 +261,8 @@ void Level::StartCameraFollow(CameraController* camera) {
 // [SECTION] collisions between the teams
 
 void Level::OnCharactersCollision(Character* character, Character* otherCharacter) {
-  if (!character || !otherCharacter) return;
+  // After time is up nobody steals or scatters: the result stands as the bases show it.
+  if (!character || !otherCharacter || finished) return;
   // Only this level's characters; the event is shared by all.
   if (!charactersRoot || !character->GetTransform()->IsChildOf(charactersRoot.Get())) return;
   for (const Pair& p : collisionsToHandle)
@@ -261,7 +274,7 @@ void Level::OnCharactersCollision(Character* character, Character* otherCharacte
 engine::Routine Level::HandleCollisions() {
   // Resumes after every contact report of this physics step.
   co_await engine::NextFixedStep{};
-  for (std::size_t i = 0; i < collisionsToHandle.size(); ++i)
+  for (std::size_t i = 0; i < collisionsToHandle.size() && !finished; ++i)
     Resolve(collisionsToHandle[i][0], collisionsToHandle[i][1]);
   collisionsToHandle.clear();
   collisionHandleRoutine = {};

@@ -57,6 +57,9 @@ class Level final : public engine::Component, public IGoldHolder {
 
   // Called in this order by the levels manager.
   void Initialize(const Palette* palette);
+  // The palette's colours on the playfield, the bases and every character (Initialize's, and again
+  // when the palette changes while the match runs).
+  void ApplyPalette(const Palette* palette);
   void CreatePlayer(const Palette* palette);
   void CreateCharacters(const Palette* palette);
   void Play();

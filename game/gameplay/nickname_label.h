@@ -13,6 +13,7 @@ namespace game {
 class NicknameLabel final : public engine::Component {
  public:
   engine::Ref<engine::Text> nicknameText;
+  bool isOwn = false;  // the player's own name: drawn on top, never moved away or faded
 
   void Initialize(const std::string& nickname) {
     if (engine::Text* t = nicknameText.Get()) t->SetText(nickname);

@@ -16,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/render_assets.h"
+#include "engine/serialize/field_override.h"
 #include "engine/ui/ui_assets.h"
 #include "game/app/content_storage.h"
 #include "game/audio/sound_manager.h"
@@ -30,6 +31,8 @@
 #include "game/util/class_state.h"
 #ifdef INGOT_DEVELOPMENT_BUILD
 #include "game/devmenu/dev_tools.h"
+#include "game/devmenu/level_check_process.h"
+#include "game/devmenu/live_reload.h"
 #endif
 
 namespace game {
@@ -106,9 +109,45 @@ void GameSession::SetUpState() {
   }
   if (options_.readPreferences) prefs_->Load();
   prefs_->SetAsCurrent();
+  SetOverrides();
+}
+
+void GameSession::SetOverrides() {
+  if (options_.overrides.empty()) return;
+  engine::FieldOverrides overrides;
+  for (const std::string& text : options_.overrides) {
+    std::string why;
+    if (!overrides.Add(text, &why, content_)) {
+      Fail(ExitUsage, why);
+      return;
+    }
+  }
+  content_->SetOverrides(std::move(overrides));
+  std::string broken;
+  for (const engine::ContentProblem& p : content_->CheckOverrides()) broken += (broken.empty() ? "" : "\n") + p.Text();
+  if (!broken.empty()) Fail(ExitUsage, broken);
+}
+
+void GameSession::StartLiveReload() {
+#ifdef INGOT_DEVELOPMENT_BUILD
+  LiveReload::Options live;
+  live.watched = options_.live.source.empty() ? content_->ContentRoot() : options_.live.source;
+  live.step = options_.live.step;
+  if (!options_.live.levelChecker.empty())
+    live.checkLevel = [checker = options_.live.levelChecker, root = content_->ContentRoot()](const std::string& file) {
+      return LevelCheckProcess::Run(checker, root, file);
+    };
+  // Sounds rendered again, or SoundSettings changed: the clips are loaded again.
+  live.onStreamingAssets = [this](const std::vector<engine::ContentChange>&) {
+    if (sounds_) sounds_->ReloadClips();
+  };
+  LiveReload::Start(app_->GetScene(), *content_, std::move(live));
+#endif
 }
 
 void GameSession::SetUpRun(std::unique_ptr<engine::Platform> platform, std::unique_ptr<engine::AudioOutput> audio) {
+  // Values for the run that were refused: the run does not start.
+  if (done_) return;
   app_ = std::make_unique<engine::Application>(std::move(platform));
 
   if (!options_.pluginHost.empty()) {
@@ -146,6 +185,7 @@ void GameSession::SetUpRun(std::unique_ptr<engine::Platform> platform, std::uniq
     return;
   }
   if (!CheckCanPlay(true)) return;
+  if (options_.live.watch) StartLiveReload();
   if (options_.maxFrames == 0) End();
 }
 

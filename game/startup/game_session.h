@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/assets/live_content.h"
 #include "engine/audio/audio_output.h"
 #include "game/app/level_type.h"
 
@@ -63,6 +65,25 @@ struct GameSessionOptions {
   // Called once everything but the start scene exists: a tool tunes the configuration or starts
   // watching the run here (class-level events are fresh from here on).
   std::function<void(GameSession&)> beforeStart;
+
+  // Designer values for this run, over the content's ("GameConfig.matchDurationInSeconds=60",
+  // `--set`): each checked against its field's range, then the configuration assets it changes
+  // against their data rules. A refused one ends the run before it starts (ExitUsage), with the
+  // error as a file's would read. They are set on the session's database before the start scene
+  // loads anything (a shared one keeps them: the simulator sets its own once for all its matches).
+  std::vector<std::string> overrides;
+
+  // Development builds: the content followed while the game runs (LiveReload), once the start scene
+  // is up. A release build watches nothing, whatever is asked.
+  struct Live {
+    bool watch = false;
+    // The folder designers edit; empty: the content folder itself. When it is another one (the
+    // source the build's content was copied from), `step` carries each change into the content.
+    std::filesystem::path source;
+    engine::LiveContent::ContentStep step;
+    // The build's level checker (ingot_levelcheck); empty: a changed level is taken unchecked.
+    std::filesystem::path levelChecker;
+  } live;
 };
 
 // One run of the game, set up in one fixed order and taken down in the reverse:
@@ -144,6 +165,8 @@ class GameSession {
 
  private:
   void SetUpState();
+  void SetOverrides();
+  void StartLiveReload();
   void SetUpRun(std::unique_ptr<engine::Platform> platform, std::unique_ptr<engine::AudioOutput> audio);
   // After start-up: a level to play and, unless the matches run by themselves, a start screen
   // with its button. Every frame: still a level. False (the run failed) when not.

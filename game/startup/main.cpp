@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/app/application.h"
 #include "engine/app/command_line.h"
 #include "engine/app/platform_options.h"
 #include "engine/core/enum_names.h"
@@ -12,6 +13,11 @@
 #include "game/app/level_type.h"
 #include "game/startup/desktop_run.h"
 #include "game/startup/start_scene.h"
+#ifdef INGOT_DEVELOPMENT_BUILD
+#include <filesystem>
+
+#include "tools/content/content_pipeline.h"
+#endif
 
 namespace {
 
@@ -32,6 +38,9 @@ int Usage(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a Ctrl+C, kill or closed terminal during start-up ends the run through its quit
+  // path (which saves) instead of ending the process where it stands.
+  engine::Application::InstallTerminationHandlers();
   engine::CommandLine cli("ingot",
                           "Ingot: a casual arena game of gold and teams.\n"
                           "Exits with 0 when the run did its job, 1 when it could not (it says why, with the file "
@@ -59,6 +68,11 @@ int main(int argc, char** argv) {
   cli.AddOption("plugin-host", "HOST",
                 "where the native plugin classes run: desktop (in the process, the default) or jvm (a Java VM in "
                 "the process)");
+  cli.AddRepeatedOption("set", "Type.field=value",
+                        "a designer value for this run, over the content's (repeatable): any field the type registry "
+                        "describes on a configuration asset or a component, GameConfig.matchDurationInSeconds=60, "
+                        "Autopilot.goHomeWithBars=6, AiCharacter.bankWhenSecondsLeft=10; checked against the field's "
+                        "range and the configuration's rules");
 #ifdef INGOT_DEVELOPMENT_BUILD
   cli.AddOption("dev-tools", "MODE",
                 "the developer tools: button (the floating button; F1 opens the menu, the right mouse button "
@@ -106,6 +120,10 @@ int main(int argc, char** argv) {
   session.devToolsOpenMenu = devTools == "menu";
   session.devToolsDrawing = devTools == "draw";
 #endif
+  session.overrides = cli.Values("set");
+  // A kept run plays on the content as it is: its recording holds no values of its own.
+  if ((replay || cli.Has("record")) && !session.overrides.empty())
+    return Usage("--record and --replay play the content as it is, without --set");
   run.recordPath = cli.Value("record").value_or("");
   run.recordFrames = cli.Value("record-frames").value_or("");
   run.recordEvery = static_cast<int>(cli.IntValue("record-every").value_or(4));
@@ -117,5 +135,20 @@ int main(int argc, char** argv) {
   session.content = game::StartScene::ContentRoot(cli.Value("content"));
   session.dataDirectory = engine::UserDataDirectory("ingot", cli.Value("data-dir").value_or(""));
   session.pluginHost = cli.Value("plugin-host").value_or("desktop");
+#ifdef INGOT_DEVELOPMENT_BUILD
+  // The content designers edit is followed while the game runs (a window or off-screen): the folder
+  // given with --content, read and watched as it is; or else the source folder the build's content
+  // was copied from, each change carried into the copy by the build's own content step first.
+  session.live.watch = true;
+  session.live.levelChecker = INGOT_LEVELCHECK;
+  std::error_code ec;
+  if (!cli.Has("content") && std::filesystem::is_directory(INGOT_CONTENT_SOURCE, ec)) {
+    session.live.source = INGOT_CONTENT_SOURCE;
+    session.live.step = [source = session.live.source, copy = session.content](const auto& changes) {
+      tools::ContentUpdate update = tools::UpdateContent(source, copy, changes);
+      return engine::LiveContent::StepResult{std::move(update.changes), std::move(update.problems)};
+    };
+  }
+#endif
   return game::RunOnDesktop(std::move(run));
 }

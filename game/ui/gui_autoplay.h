@@ -45,12 +45,14 @@ class GuiAutoplay final : public engine::Component {
 
   static void Describe(engine::TypeBuilder<GuiAutoplay>& t);
 
+  // The result as the screen shows it, as a table on standard output (also where a person plays: the
+  // browser's console).
+  static void PrintResult(const CompleteScreen& result, int match);
+
  private:
   enum class Step { Idle, TapField, ClearField, TypeName, EndEdit, TapStart, TapNext };
 
   void Application_OnPlatformEvents();
-  // The result as the screen shows it, as a table on standard output.
-  static void PrintResult(const CompleteScreen& result, int match);
   GuiBaseScreen* TopScreen() const;
   void Tap(const engine::Component& control);
 

@@ -11,6 +11,7 @@
 #include "game/ui/gui_visual_controller.h"
 #include "game/ui/in_game_controller.h"
 #include "game/ui/level_info_root.h"
+#include "game/ui/nickname_labels_layout.h"
 #include "game/ui/offset_cell.h"
 #include "game/ui/opacity_cell.h"
 #include "game/ui/player_scores_info.h"
@@ -34,6 +35,7 @@ void RegisterUiTypes() {
   TypeOf<ScreenController>();
   TypeOf<PopupController>();
   TypeOf<InGameController>();
+  TypeOf<NicknameLabelsLayout>();
   TypeOf<CanvasHelper>();
   // Show and hide animation.
   TypeOf<GuiVisualController>();

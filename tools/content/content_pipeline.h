@@ -1,8 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/assets/content_change.h"
+#include "engine/serialize/content_problem.h"
 
 namespace tools {
 
@@ -20,5 +24,18 @@ struct ContentResult {
 };
 
 ContentResult SyncContent(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// The same for one batch of changed source files (paths from `source`), as a running game edits
+// its content: each file copied or removed, each changed sound description rendered again, and the
+// GUID map written again when files come or go or a ".meta" file changes. A description that
+// cannot be rendered keeps the WAV files it made before. Says what changed in the copy, and the
+// problems by source file, naming the source file.
+struct ContentUpdate {
+  std::vector<engine::ContentChange> changes;
+  std::map<std::string, std::vector<engine::ContentProblem>> problems;
+};
+
+ContentUpdate UpdateContent(const std::filesystem::path& source, const std::filesystem::path& destination,
+                            const std::vector<engine::ContentChange>& changes);
 
 }  // namespace tools

@@ -324,7 +324,7 @@ std::vector<LevelProblem> CheckLevel(game::Level& level, const LevelCheckSetting
   return Checker(level, settings).Run();
 }
 
-std::vector<std::string> CheckLevels(engine::AssetDatabase& content) {
+std::vector<std::string> CheckLevels(engine::AssetDatabase& content, const std::vector<std::string>& only) {
   LevelCheckSettings settings;
   if (auto levels = content.Load<engine::Template>("Managers/LevelsManager")) {
     std::vector<engine::Camera*> cameras;
@@ -339,7 +339,9 @@ std::vector<std::string> CheckLevels(engine::AssetDatabase& content) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(content.ResourcesPath() / "Levels", ec))
-    if (entry.path().extension() == ".prefab") files.push_back(entry.path());
+    if (entry.path().extension() == ".prefab" &&
+        (only.empty() || std::find(only.begin(), only.end(), "Levels/" + entry.path().stem().string()) != only.end()))
+      files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     const std::string name = "content/Resources/Levels/" + file.filename().string();

@@ -42,11 +42,12 @@ struct LevelCheckSettings {
 // `level` is a live instance whose navigation mesh has been built.
 std::vector<LevelProblem> CheckLevel(game::Level& level, const LevelCheckSettings& settings);
 
-// Checks every level template of `content` (Resources/Levels/*.prefab) in a headless scene of its
-// own; the field of view comes from the main camera of the levels manager's template. One line per
-// problem: "content/Resources/Levels/Level3.prefab: Pile2: connected: ...". Needs the game's types
+// Checks every level template of `content` (Resources/Levels/*.prefab), or only those named in
+// `only` by resource path ("Levels/Level3"), in a headless scene of its own; the field of view comes
+// from the main camera of the levels manager's template. One line per problem:
+// "content/Resources/Levels/Level3.prefab: Pile2: connected: ...". Needs the game's types
 // registered and `content` current.
-std::vector<std::string> CheckLevels(engine::AssetDatabase& content);
+std::vector<std::string> CheckLevels(engine::AssetDatabase& content, const std::vector<std::string>& only = {});
 
 // The rule that ties the levels to the game's list of them (the enum LevelType):
 //   listed     every level type has a template in the content storage's levels storage, and a

@@ -1,7 +1,10 @@
 // ingot_sim: plays matches headless through the real game code, for balancing.
 //   ingot_sim --matches N --seed S [--level LevelK [--same-level]] [--jobs J] [--report FILE.json]
-// Prints a table per level and writes every match to the report. The same seed gives the same
-// report, byte for byte, with any number of jobs (timings stay in the table).
+//             [--set Type.field=value ...]
+// Prints a table per level and writes every match to the report. The same seed (and the same
+// values set) gives the same report, byte for byte, with any number of jobs (timings stay in the
+// table); the report records the values set, so a run can be repeated.
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -25,8 +29,10 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/render/render_assets.h"
+#include "engine/serialize/field_override.h"
 #include "engine/ui/ui_assets.h"
 #include "game/app/level_type.h"
+#include "game/startup/game_types.h"
 #include "game/startup/start_scene.h"
 #include "tools/sim/match_runner.h"
 
@@ -69,7 +75,8 @@ std::pair<double, double> ResidentMemory() {
 // Plays the matches of one job (every jobs-th from `job`) and writes "index cpu json" lines; after
 // the matches counted in `memoryAt` (this job's own count), the job's memory goes to standard error.
 void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLevel, bool sameLevel,
-               const fs::path& content, const std::vector<long long>& memoryAt, FILE* out) {
+               const fs::path& content, const engine::FieldOverrides& overrides, const std::vector<long long>& memoryAt,
+               FILE* out) {
   engine::Log::SetDevelopmentBuild(false);
   engine::Log::SetSink([](engine::LogLevel level, std::string_view message, const engine::Object*) {
     if (level == engine::LogLevel::Error)
@@ -78,6 +85,7 @@ void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLeve
   engine::AssetDatabase db(content);
   engine::RegisterRenderAssetLoaders(db);
   engine::RegisterUiAssetLoaders(db);
+  db.SetOverrides(overrides);
   const std::vector<game::LevelType> levels = AllLevels();
   const fs::path data = fs::temp_directory_path() / ("ingot_sim_" + std::to_string(::getpid()));
   for (int i = job; i < matches; i += jobs) {
@@ -168,6 +176,10 @@ int main(int argc, char** argv) {
   cli.AddOption("jobs", "J", "matches played at once, in separate processes (default 1)");
   cli.AddOption("report", "FILE.json", "writes every match to this file");
   cli.AddOption("content", "DIR", "the content folder (default: the build's content)");
+  cli.AddRepeatedOption("set", "Type.field=value",
+                        "a designer value for this run, over the content's (repeatable): any field the type registry "
+                        "describes on a configuration asset or a component, GameConfig.matchDurationInSeconds=45, "
+                        "Autopilot.goHomeWithBars=6, AiCharacter.bankWhenSecondsLeft=10");
   cli.AddOption("memory-at", "N,M,...",
                 "after each job's Nth, Mth ... match, print its peak and present memory (a soak: --jobs 1)");
   if (!cli.Parse(argc, argv)) {
@@ -201,6 +213,31 @@ int main(int argc, char** argv) {
     firstLevel = static_cast<int>(std::find(levels.begin(), levels.end(), *parsed) - levels.begin());
   }
   const fs::path content = game::StartScene::ContentRoot(cli.Value("content"));
+  // The values set are checked as a file's would be: each against its field's range, then the
+  // configuration assets they change against their data rules.
+  game::RegisterGameTypes();
+  engine::FieldOverrides overrides;
+  {
+    engine::AssetDatabase check(content);
+    engine::RegisterRenderAssetLoaders(check);
+    engine::RegisterUiAssetLoaders(check);
+    for (const std::string& text : cli.Values("set")) {
+      std::string why;
+      if (!overrides.Add(text, &why, &check)) {
+        std::fprintf(stderr, "ingot_sim: %s\n", why.c_str());
+        return 2;
+      }
+    }
+    check.SetOverrides(overrides);
+    const std::vector<engine::ContentProblem> broken = check.CheckOverrides();
+    for (const engine::ContentProblem& p : broken) std::fprintf(stderr, "ingot_sim: %s\n", p.Text().c_str());
+    if (!broken.empty()) return 2;
+  }
+  if (!overrides.Empty()) {
+    std::printf("values set for this run:");
+    for (const std::string& text : overrides.Texts()) std::printf(" %s", text.c_str());
+    std::printf("\n");
+  }
   std::vector<long long> memoryAt;
   if (const auto list = cli.Value("memory-at")) {
     std::stringstream in(*list);
@@ -229,7 +266,7 @@ int main(int argc, char** argv) {
       ::close(fds[0]);
       FILE* out = ::fdopen(fds[1], "w");
       PlayShare(job, static_cast<int>(jobs), static_cast<int>(matches), static_cast<std::uint64_t>(seed), firstLevel,
-                cli.Has("same-level"), content, memoryAt, out);
+                cli.Has("same-level"), content, overrides, memoryAt, out);
       std::fclose(out);
       std::_Exit(0);
     }
@@ -302,11 +339,16 @@ int main(int argc, char** argv) {
   for (const auto& [name, row] : rows)
     std::printf("%-8s %6.1f %7.1f %7.1f %8.1f %8.1f\n", name.c_str(), Mean(row.gold), Mean(row.banked),
                 Mean(row.raided), Mean(row.carried), Mean(row.changes));
-  std::printf("%lld matches, %d with a broken rule or no result\n", matches, broken);
+  std::set<double> lengths;
+  for (const Played& p : played) lengths.insert(nlohmann::json::parse(p.json)["matchSeconds"].get<double>());
+  std::string lasting;
+  for (double l : lengths) lasting += (lasting.empty() ? "" : ", ") + fmt::format("{:g} s", l);
+  std::printf("%lld matches of %s, %d with a broken rule or no result\n", matches, lasting.c_str(), broken);
 
   if (const auto report = cli.Value("report")) {
     std::ofstream f(*report, std::ios::binary);
-    f << "{\"seed\": " << seed << ", \"matches\": [\n";
+    f << "{\"seed\": " << seed << ", \"overrides\": " << nlohmann::json(overrides.Texts()).dump()
+      << ", \"matches\": [\n";
     for (std::size_t i = 0; i < played.size(); ++i)
       f << "  {\"index\": " << played[i].index << ", \"match\": " << played[i].json << "}"
         << (i + 1 < played.size() ? ",\n" : "\n");

@@ -110,5 +110,16 @@ TEST(CommandLineTest, ParsesFlagsAndOptionsAndRejectsTheRest) {
   EXPECT_NE(cli.Help().find("--frames N"), std::string::npos);
 }
 
+TEST(CommandLineTest, ARepeatedOptionKeepsEveryValueInOrder) {
+  CommandLine cli("ingot");
+  cli.AddRepeatedOption("set", "Type.field=value", "a designer value");
+  cli.AddOption("seed", "S", "seed");
+  ASSERT_TRUE(cli.Parse({"--set", "A.b=1", "--seed", "3", "--set=C.d=[1, 2]", "--seed", "4"}));
+  EXPECT_EQ(cli.Values("set"), (std::vector<std::string>{"A.b=1", "C.d=[1, 2]"}));
+  EXPECT_EQ(cli.Values("seed"), (std::vector<std::string>{"4"}));
+  ASSERT_TRUE(cli.Parse({"--seed", "1"}));
+  EXPECT_TRUE(cli.Values("set").empty());
+}
+
 }  // namespace
 }  // namespace engine

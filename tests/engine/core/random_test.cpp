@@ -46,6 +46,25 @@ TEST(RandomTest, SeedsRepeatAndBallPointsStayInside) {
   EXPECT_LT(glm::length(mean), 0.05f);
 }
 
+// The three coordinates are drawn one after another, z first, whatever the compiler: GCC and clang
+// evaluate a constructor's arguments in opposite orders, so drawing them there gave a desktop build
+// and the web build (or the clang preset) other points, and so other matches, for one seed.
+TEST(RandomTest, BallPointsDrawTheirCoordinatesInOneOrderOnEveryCompiler) {
+  for (std::uint64_t seed : {1ull, 7ull, 123456789ull}) {
+    Random ball(seed), draws(seed);
+    const glm::vec3 p = ball.InsideUnitSphere();
+    glm::vec3 expected;
+    do {
+      expected.z = draws.Range(-1.0f, 1.0f);
+      expected.y = draws.Range(-1.0f, 1.0f);
+      expected.x = draws.Range(-1.0f, 1.0f);
+    } while (glm::dot(expected, expected) > 1.0f);
+    EXPECT_EQ(p.x, expected.x) << "seed " << seed;
+    EXPECT_EQ(p.y, expected.y) << "seed " << seed;
+    EXPECT_EQ(p.z, expected.z) << "seed " << seed;
+  }
+}
+
 TEST(RandomTest, PickGivesNoneFromAnEmptyList) {
   Random r(3);
   std::vector<int> empty;

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/bullet_allocator.h"
 #include "engine/serialize/content_error.h"
 #include "engine/serialize/json_fields.h"
 #include "engine/serialize/type_builder.h"
@@ -429,6 +430,114 @@ TEST_F(SimulationTest, BodiesThatStopAreDrawnWhereTheyStopped) {
   for (std::size_t i = 0; i < bodies.size(); ++i)
     EXPECT_LT(offPose[i], 1e-4f) << bodies[i].name << " is drawn " << std::lround(100 * offPose[i] / (kSpeed * kStep))
                                  << " % of a step short of where it stopped";
+}
+
+// A pooled object's body goes back to its pool (switched off) and comes out again all match long. It
+// comes back taking nothing from the heap, and flies and lands as a new body in a new world does
+// (to a millimetre or so: when a contact begins depends on the broadphase's history too).
+TEST_F(SimulationTest, ABodyBackFromItsPoolTakesNothingAndMovesAsANewOne) {
+  const bool counted = BulletHeapAllocations() >= 0;  // not where Bullet keeps its own heap (sanitizers)
+  const glm::vec3 out{0, 1, 0}, throwAt{2, 3, 1};
+  const auto build = [](Scene& s) {
+    GameObject* floor = s.CreateGameObject("Floor");
+    floor->GetTransform()->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+    GameObject* bar = s.CreateGameObject("Bar");
+    bar->GetTransform()->SetPosition({0, 0.1f, 0});
+    bar->AddComponent<BoxCollider>()->SetSize({0.6f, 0.2f, 0.3f});
+    return bar->AddComponent<Rigidbody>();
+  };
+  const auto path = [](Rigidbody* rb, HeadlessDriver& d) {
+    std::vector<glm::vec3> poses;
+    for (int step = 0; step < 100; ++step) {
+      d.Run(1);
+      poses.push_back(rb->GetTransform()->Position());
+    }
+    return poses;
+  };
+  Rigidbody* pooled = build(scene);
+  GameObject* go = pooled->GetGameObject();
+  const auto comeBack = [&] {
+    go->SetActive(false);
+    Steps(1);
+    go->GetTransform()->SetPositionAndRotation(out, glm::quat(1, 0, 0, 0));
+    go->SetActive(true);
+    pooled->SetVelocity(throwAt);
+    pooled->SetAngularVelocity(glm::vec3(0.0f));  // it left its pool still turning a little
+  };
+  Steps(5);
+  comeBack();
+  Steps(60);  // once, so that every list the world keeps has grown
+  const std::int64_t before = BulletHeapAllocations();
+  for (int i = 0; i < 20; ++i) {
+    comeBack();
+    Steps(60);
+  }
+  if (counted) {
+    EXPECT_EQ(BulletHeapAllocations() - before, 0) << "heap allocations over 20 returns from the pool";
+  }
+
+  comeBack();
+  const std::vector<glm::vec3> returned = path(pooled, driver);
+  Scene fresh;
+  FrameLoop freshLoop{fresh};
+  HeadlessDriver freshDriver{freshLoop, kStep};
+  PhysicsWorld::Attach(fresh, freshLoop);
+  Rigidbody* made = build(fresh);
+  made->GetTransform()->SetPosition(out);
+  made->SetVelocity(throwAt);
+  const std::vector<glm::vec3> madeNew = path(made, freshDriver);
+  ASSERT_NEAR(returned.back().y, 0.1f, 1e-3f) << "landed on the floor";
+  float apart = 0;
+  for (std::size_t i = 0; i < returned.size(); ++i) apart = std::max(apart, glm::distance(returned[i], madeNew[i]));
+  EXPECT_LT(apart, 2e-3f);
+}
+
+// A level makes its bars hidden and reserves room for them. As they appear, land on each other and
+// settle, and go back to their pool and come out again, Bullet's heap takes nothing more, though
+// there are more of them at once than the world ever had (if no more of them are awake at once).
+TEST_F(SimulationTest, BodiesWithinTheReservedRoomTakeNothingFromBulletsHeap) {
+  const bool counted = BulletHeapAllocations() >= 0;  // not where Bullet keeps its own heap (sanitizers)
+  Floor();
+  const auto pile = [&](const std::string& name, float x) {
+    std::vector<GameObject*> bars;
+    for (int i = 0; i < 30; ++i) {  // three layers of 2 x 5
+      const int layer = i / 10, row = (i / 5) % 2, column = i % 5;
+      const glm::vec3 at{x + 0.65f * static_cast<float>(row), 0.1f + 0.25f * static_cast<float>(layer),
+                         0.34f * static_cast<float>(column)};
+      GameObject* go = Bar(name + std::to_string(i), at)->GetGameObject();
+      go->SetActive(false);
+      bars.push_back(go);
+    }
+    return bars;
+  };
+  // The bars appear one by one and settle; a third go out and come back, and settle again.
+  const auto play = [&](const std::vector<GameObject*>& bars) {
+    for (GameObject* go : bars) {
+      go->SetActive(true);
+      Steps(2);
+    }
+    Steps(150);
+    for (std::size_t i = 0; i < bars.size(); i += 3) bars[i]->SetActive(false);
+    Steps(2);
+    for (std::size_t i = 0; i < bars.size(); i += 3) bars[i]->SetActive(true);
+    Steps(400);
+    for (GameObject* go : bars) ASSERT_TRUE(go->GetComponent<Rigidbody>()->IsSleeping()) << go->Name() << " settled";
+  };
+  // What any world needs once, for a pile at a time, and the pile goes.
+  const std::vector<GameObject*> first = pile("First", -5);
+  play(first);
+  for (GameObject* go : first) scene.Destroy(go);
+  Steps(1);
+  const std::vector<GameObject*> left = pile("Left", 0), right = pile("Right", 5);
+  world->Reserve(60, 60);
+  const std::int64_t before = BulletHeapAllocations();
+  play(left);
+  play(right);
+  if (counted) {
+    EXPECT_EQ(BulletHeapAllocations() - before, 0);
+  }
+  EXPECT_EQ(world->BodyCount(), 60);
 }
 
 TEST_F(SimulationTest, MoveRotationTurnsABodyInOneStep) {

@@ -146,3 +146,54 @@ TEST_F(RenderAssetsTest, BadRenderContentNamesTheFileAndTheField) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A live reload of a material reaches the renderers that share it and those with their own copy,
+// which keep what was set on the copy since (the game tints characters in their team's colour).
+TEST_F(RenderAssetsTest, AReloadedMaterialReachesItsCopiesButNotWhatWasSetOnThem) {
+  Write("Materials/Body.mat", R"({"properties": {"_MainColor": "#FFFFFF", "_Glossiness": 0.2}})");
+  auto shared = db_.Load<Material>("Materials/Body");
+  ASSERT_TRUE(shared);
+  Application app(std::make_unique<HeadlessPlatform>());
+  auto* renderer = app.GetScene().CreateGameObject("Body")->AddComponent<MeshRenderer>();
+  renderer->SetSharedMaterial(shared);
+  Material* own = renderer->GetMaterial();
+  own->SetMainColor(Color(1, 0, 0));
+  // A copy of the copy (a renderer cloned with its own material, then asking for its own).
+  const std::shared_ptr<Material> copyOfCopy = own->Clone("Again");
+  const auto version = own->Version();
+
+  Write("Materials/Body.mat", R"({"renderQueue": 2450, "properties": {"_MainColor": "#0000FF", "_Glossiness": 0.9}})");
+  const ReloadReport report = db_.Reload({{ContentChange::Kind::Changed, "Resources/Materials/Body.mat"}});
+  ASSERT_EQ(report.reloaded.size(), 1u);
+  EXPECT_EQ(db_.Load<Material>("Materials/Body"), shared);
+  EXPECT_EQ(shared->MainColor(), Color(0, 0, 1));
+  EXPECT_FLOAT_EQ(shared->GetFloat("_Glossiness"), 0.9f);
+  for (const Material* copy : {own, copyOfCopy.get()}) {
+    EXPECT_EQ(copy->MainColor(), Color(1, 0, 0)) << copy->Name();
+    EXPECT_FLOAT_EQ(copy->GetFloat("_Glossiness"), 0.9f) << copy->Name();
+    EXPECT_EQ(copy->RenderQueue(), 2450) << copy->Name();
+  }
+  EXPECT_GT(own->Version(), version);
+}
+
+TEST_F(RenderAssetsTest, AReloadedPictureIsUploadedAgain) {
+  Image one(2, 2);
+  std::filesystem::create_directories(dir_.Path() / "Resources/Textures");
+  ASSERT_TRUE(one.WritePng(dir_.Path() / "Resources/Textures/Dot.png"));
+  auto texture = db_.Load<Texture>("Textures/Dot");
+  ASSERT_TRUE(texture);
+  const auto version = texture->Version();
+  Image two(4, 1);
+  two.Set(3, 0, Color(0, 1, 0));
+  ASSERT_TRUE(two.WritePng(dir_.Path() / "Resources/Textures/Dot.png"));
+  db_.Reload({{ContentChange::Kind::Changed, "Resources/Textures/Dot.png"}});
+  EXPECT_EQ(texture->Width(), 4);
+  EXPECT_EQ(texture->GetPixel(3, 0), Color(0, 1, 0));
+  EXPECT_GT(texture->Version(), version);
+}
+
+}  // namespace
+}  // namespace engine

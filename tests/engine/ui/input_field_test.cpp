@@ -126,3 +126,72 @@ TEST_F(InputFieldTest, TheCaretStandsAtTheEditPointWhileFocused) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// What a fast typist or a recorded run feeds in one frame is taken in the order it came: a letter
+// typed after a Backspace stays, two Backspaces remove two characters, and keys after Return or
+// Escape do not reach the field any more.
+TEST_F(InputFieldTest, OneFramesTypingIsTakenInTheOrderItCame) {
+  struct Stroke {
+    KeyCode key;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Stroke> strokes;
+    const char* kept;
+    bool editing;
+  };
+  const Case cases[] = {
+      {"a letter after a Backspace", {{KeyCode::Backspace, ""}, {KeyCode::None, "T"}}, "YOURNAMT", true},
+      {"every Backspace counts",
+       {{KeyCode::Backspace, ""}, {KeyCode::Backspace, ""}, {KeyCode::Backspace, ""}, {KeyCode::None, "x"}},
+       "YOURNx",
+       true},
+      {"a whole name after clearing",
+       {{KeyCode::Home, ""},
+        {KeyCode::Delete, ""},
+        {KeyCode::Delete, ""},
+        {KeyCode::End, ""},
+        {KeyCode::Backspace, ""},
+        {KeyCode::None, "Tester"}},
+       "URNAMTester",
+       true},
+      {"the caret moves between letters",
+       {{KeyCode::None, "ab"}, {KeyCode::LeftArrow, ""}, {KeyCode::None, "c"}},
+       "YOURNAMEacb",
+       true},
+      {"nothing after Return", {{KeyCode::None, "!"}, {KeyCode::Return, ""}, {KeyCode::None, "?"}}, "YOURNAME!", false},
+      {"Escape puts back, whatever came before",
+       {{KeyCode::None, "zz"}, {KeyCode::Escape, ""}, {KeyCode::None, "y"}},
+       "YOURNAME",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->SetTextWithoutNotify("YOURNAME");
+    Tap({540, 960});
+    ASSERT_TRUE(field->IsFocused());
+    bool escapeHeard = false;
+    Frame([&](Input& in) {
+      for (const Stroke& s : c.strokes) {
+        if (s.key == KeyCode::None) {
+          in.AddText(s.text);
+        } else {
+          in.PressKey(s.key);
+          in.ReleaseKey(s.key);
+        }
+      }
+    });
+    escapeHeard = input.GetKeyDown(KeyCode::Escape);
+    EXPECT_EQ(field->GetText(), c.kept);
+    EXPECT_EQ(field->IsFocused(), c.editing);
+    EXPECT_FALSE(escapeHeard) << "Back while typing is the field's alone";
+    field->DeactivateInputField();
+  }
+}
+
+}  // namespace
+}  // namespace engine::test

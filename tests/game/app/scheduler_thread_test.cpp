@@ -124,8 +124,12 @@ TEST(SchedulerThreadTest, PluginCallbacksDuringTheSchedulersDestructionWaitForTh
   auto proxy = KxAndroidJavaCallback::ProxyCallback(engine::Delegate<void()>([&] { ++ran; }));
   engine::Log::SetSink([](engine::LogLevel, std::string_view, const engine::Object*) {});
   std::atomic<bool> stop{false};
+  std::atomic<long> calls{0};
   std::thread pluginThread([&] {
-    while (!stop) proxy->OnCallback({});
+    while (!stop) {
+      proxy->OnCallback({});
+      ++calls;
+    }
   });
   for (long steps = 0; ran == 0; ++steps) {
     scheduler->FrameStep(0.001f, 0.001f);
@@ -133,6 +137,9 @@ TEST(SchedulerThreadTest, PluginCallbacksDuringTheSchedulersDestructionWaitForTh
   }
   scene.Destroy(go);
   scene.FlushDestroyed();
+  // The plugin thread must really call while no scheduler exists, however the threads are scheduled.
+  const long callsAtDestruction = calls;
+  while (calls < callsAtDestruction + 100) std::this_thread::yield();
   stop = true;
   pluginThread.join();
   engine::Log::SetSink({});

@@ -3,21 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/serialize/type_builder.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/content_storage.h"
 #include "game/app/game_manager.h"
 #include "game/app/scheduler.h"
 #include "game/devmenu/custom_gui.h"
 #include "game/devmenu/dev_canvas.h"
-#include "game/devmenu/dev_tools.h"
 #include "game/devmenu/draggable_button.h"
 #include "game/devmenu/gold_census.h"
 #include "game/devmenu/task_group.h"
@@ -27,7 +31,7 @@
 #include "game/gameplay/level.h"
 #include "game/gameplay/palette.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/gui_manager.h"
 #include "game/util/dev_menu_rows.h"
 #include "tests/game/devmenu/devmenu_fixture.h"
@@ -37,27 +41,28 @@ namespace {
 
 class GameDevToolsTest : public ::testing::Test {
  protected:
-  GameDevToolsTest() : app(std::make_unique<test::ScriptedPlatform>()) {
-    DevTools::Options options;
-    options.enabled = true;
-    DevTools::SetOptions(options);
-    engine::UiSystem::Of(app.GetScene()).SetScreen({1080, 1920, 320, std::nullopt});
-    EXPECT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  GameDevToolsTest() : session(Begin()) {
+    EXPECT_EQ(session->Failure(), "");
     Frames(10);
   }
-  ~GameDevToolsTest() override {
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
+  // The game with its developer tools, on a phone's screen.
+  std::unique_ptr<GameSession> Begin() {
+    GameSessionOptions options = env.RunOptions();
+    options.devTools = true;
+    options.beforeStart = [](GameSession& s) {
+      engine::UiSystem::Of(s.App().GetScene()).SetScreen({1080, 1920, 320, std::nullopt});
+    };
+    return env.Start(std::make_unique<test::ScriptedPlatform>(), std::move(options));
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) app.RunFrame();
+    for (int i = 0; i < n; ++i) session->StepFrame();
   }
   // Starts the prepared level and runs until its match is under way.
   Level* StartMatch() {
     bool started = false;
     Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [&] { started = true; });
     LevelsManager::Instance()->PlayLevel();
-    for (int i = 0; i < 600 && !started; ++i) app.RunFrame();
+    for (int i = 0; i < 600 && !started; ++i) session->StepFrame();
     Level::OnStartPlaying -= engine::Delegate<void()>::Lambda(this, 1, [] {});
     EXPECT_TRUE(started);
     return LevelsManager::Instance()->CurrentLevel();
@@ -70,8 +75,32 @@ class GameDevToolsTest : public ::testing::Test {
   }
 
   test::GameTestEnv env;
-  engine::Application app;
+  std::unique_ptr<GameSession> session;
 };
+
+// What the interface shows below `root`: every object's active flag and every text, a line each, in
+// tree order.
+std::string Shown(engine::GameObject& root) {
+  std::string out;
+  std::vector<engine::Transform*> all;
+  root.GetComponentsInChildren(all, true);
+  for (engine::Transform* t : all) {
+    if (t == root.GetTransform()) continue;
+    out += t->GetGameObject()->Name() + (t->GetGameObject()->ActiveSelf() ? " on" : " off");
+    if (const auto* text = t->GetComponent<engine::Text>()) out += " \"" + text->GetText() + "\"";
+    out += "\n";
+  }
+  return out;
+}
+
+// Whether any canvas of the interface's screens and in-game overlay is drawn.
+bool InterfaceDrawn(engine::Scene& scene) {
+  GuiManager* gui = GuiManager::Instance();
+  for (engine::Canvas* canvas : engine::UiSystem::Of(scene).SortedCanvases())
+    for (engine::Component* part : std::initializer_list<engine::Component*>{gui->InGame(), gui->Screens()})
+      if (canvas->GetTransform()->IsChildOf(part->GetTransform())) return true;
+  return false;
+}
 
 TEST_F(GameDevToolsTest, AGameSettingsRowChangesTheRunningMatchAtOnce) {
   DevCanvas* canvas = DevCanvas::Prefab().Instance();
@@ -104,7 +133,7 @@ TEST_F(GameDevToolsTest, AGameSettingsRowChangesTheRunningMatchAtOnce) {
   Frames(2);  // the next physics step
   int moving = 0;
   for (int frame = 0; frame < 120; ++frame) {
-    app.RunFrame();
+    session->StepFrame();
     for (const Character* c : level->AiCharacters()) {
       const float speed = c->Speed();
       EXPECT_TRUE(speed == 0.0f || speed == 1.0f || speed == 1.5f) << c->Nickname() << " moves at " << speed;
@@ -129,16 +158,14 @@ TEST_F(GameDevToolsTest, TheStandardRowsActOnTheGameAndOtherPartsAddTheirOwn) {
   ASSERT_NE(level, nullptr);
   DevMenu* panel = OpenMenu();
 
-  GuiManager* gui = GuiManager::Instance();
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
-  EXPECT_FALSE(gui->Screens()->GetGameObject()->ActiveSelf());
-  EXPECT_FALSE(gui->InGame()->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
   // Opened again, the menu is built anew and shows the interface as it is.
   DevCanvas::Prefab().Instance()->ChangeDevMenuVisibility(false);
   panel = OpenMenu();
   EXPECT_EQ(test::FindRow<UITumblerWidget>(*panel, "UI/UX")->text->GetText(), "OFF");
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
-  EXPECT_TRUE(gui->Screens()->GetGameObject()->ActiveSelf());
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
 
   auto* background = test::FindRow<UISwitchWidget>(*panel, "Background");
   ASSERT_NE(background, nullptr);
@@ -167,6 +194,39 @@ TEST_F(GameDevToolsTest, TheStandardRowsActOnTheGameAndOtherPartsAddTheirOwn) {
   EXPECT_EQ(labels.back(), "Achievements");
   test::FindRow<UIButtonWidget>(*panel, "Achievements")->button->OnClick.Raise();
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GameDevToolsTest, TheInterfaceSwitchHidesTheInterfaceAndGivesItBackAsItIs) {
+  GameConfig::Instance()->matchDurationInSeconds = 2;
+  Level* level = StartMatch();
+  ASSERT_NE(level, nullptr);
+  DevMenu* panel = OpenMenu();
+  GuiManager* gui = GuiManager::Instance();
+  const auto uiux = [&] { test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise(); };
+  engine::GameObject& screens = *gui->Screens()->GetGameObject();
+
+  // During the match: off and on again, the game screen is as it was ("GET READY" stays gone).
+  const std::string duringMatch = Shown(screens);
+  uiux();
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
+  uiux();
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
+  EXPECT_EQ(Shown(screens), duringMatch);
+
+  // Hidden, the match goes on underneath, and the result screen that comes stays hidden until asked.
+  uiux();
+  for (int i = 0; i < 600 && LevelsManager::Instance()->LastResult() == GuiScreenType::None; ++i) session->StepFrame();
+  Frames(240);  // the result screen has shown and counted up
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
+  const std::string overResult = Shown(screens);
+  EXPECT_NE(overResult.find("CompleteScreen on"), std::string::npos) << overResult;
+  uiux();
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
+  EXPECT_EQ(Shown(screens), overResult) << "the scores, the names and the crowns of the match";
+  // Off and on over the result.
+  uiux();
+  uiux();
+  EXPECT_EQ(Shown(screens), overResult);
 }
 
 TEST_F(GameDevToolsTest, TheGoldCensusFindsEveryBarAndNoticesOneGoingMissing) {

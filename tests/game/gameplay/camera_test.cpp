@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/screen.h"
 #include "game/gameplay/camera_controller.h"
 #include "match_fixture.h"
 
@@ -82,6 +83,7 @@ TEST_F(CameraTest, KeptOnTheFieldTheViewStopsAtItsEdgesAndFollowsExactlyInside) 
   lens->SetFieldOfView(50);
   camera->GetTransform()->SetPositionAndRotation(glm::vec3(0, 18, -8), engine::Transform::Euler({62, 0, 0}));
   camera->keepViewOnField = true;
+  camera->fieldWidthInView = false;  // a view narrower than the field, to stop at its sides
   camera->fieldSettleTime = 0;
   camera->fieldMarginSides = camera->fieldMarginNear = camera->fieldMarginFar = 0;
   camera->SetField({-6, -20}, {6, 20}, 0);
@@ -118,6 +120,51 @@ TEST_F(CameraTest, KeptOnTheFieldTheViewStopsAtItsEdgesAndFollowsExactlyInside) 
   EXPECT_LT(GroundAt(*lens, {w / 2, 0}).z, -20.5f) << "on its way";
   Frames(100);
   EXPECT_NEAR(GroundAt(*lens, {w / 2, 0}).z, -20, 1e-2f);
+}
+
+// A screen of any shape, resized under the camera: the whole width of the field on the target's row
+// while following, and a pose at rest backed off on screens narrower than 9:19.5 so that it sees as
+// far across as there (and taken again, as it was, when the screen gets wide again).
+TEST_F(CameraTest, EveryShapeSeesTheFieldFromWallToWall) {
+  auto* lens = camera->GetGameObject()->AddComponent<engine::Camera>();
+  lens->SetFieldOfView(50);
+  camera->fieldSettleTime = 0;
+  camera->fieldMarginSides = 0.5f;
+  camera->SetField({-6, -10}, {6, 10}, 0);
+  engine::GameObject* target = app.GetScene().CreateGameObject("Target");
+  target->GetTransform()->SetPosition(glm::vec3(0, 0, 0));
+  camera->GetTransform()->SetPositionAndRotation(glm::vec3(0, 9, -6), engine::Transform::Euler({55, 0, 0}));
+  camera->Follow(target->GetTransform());
+  const glm::ivec2 shapes[] = {{1080, 2520}, {1080, 2340}, {1080, 1920}, {320, 480}, {1080, 1080}, {2560, 1080}};
+  for (const glm::ivec2& size : shapes) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    engine::Screen::SetSize(size);
+    Frames(1);
+    const float w = static_cast<float>(lens->PixelWidth());
+    const float row = lens->WorldToScreenPoint(target->GetTransform()->Position()).y;
+    EXPECT_LE(GroundAt(*lens, {0, row}).x, -6.5f + 1e-3f);
+    EXPECT_GE(GroundAt(*lens, {w, row}).x, 6.5f - 1e-3f);
+  }
+  camera->StopFollow();
+
+  camera->defaultCameraPosition = glm::vec3(0, 14, -12);
+  camera->defaultCameraRotation = glm::vec3(50, 0, 0);
+  engine::Screen::SetSize({1080, 2340});
+  camera->SetDefault();
+  const glm::vec3 asMade = camera->GetTransform()->Position();
+  auto across = [&] {
+    const float w = static_cast<float>(lens->PixelWidth()), h = static_cast<float>(lens->PixelHeight());
+    return GroundAt(*lens, {w, h / 2}).x - GroundAt(*lens, {0, h / 2}).x;
+  };
+  const float seen = across();
+  engine::Screen::SetSize({1080, 2520});
+  Frames(1);
+  EXPECT_NEAR(across(), seen, 0.05f * seen) << "a taller phone sees as far across";
+  EXPECT_LT(camera->GetTransform()->Position().z, asMade.z) << "from farther back";
+  engine::Screen::SetSize({1080, 1920});
+  Frames(1);
+  EXPECT_EQ(camera->GetTransform()->Position(), asMade) << "as made, on a screen as wide as its pose's or wider";
+  engine::Screen::SetSize({engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight});
 }
 
 }  // namespace

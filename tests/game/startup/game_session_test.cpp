@@ -10,11 +10,15 @@
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/app/application_events.h"
+#include "game/gameplay/autopilot.h"
+#include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/player.h"
 #include "game/progression/levels_manager.h"
 #include "game/startup/replay_file.h"
 #include "tests/game/support/game_test_env.h"
@@ -134,6 +138,53 @@ TEST(GameSessionTest, AnUnknownPluginHostEndsTheRunBeforeItStarts) {
   EXPECT_EQ(session->StartSceneRoot(), nullptr);
 }
 
+// Values set for the run win over the content's, in configuration assets and in components made
+// in code (the autopilot); one a file could not hold ends the run before it starts, as a file's
+// error would read.
+TEST(GameSessionTest, ValuesSetForTheRunWinOverTheContentAndARefusedOneEndsTheRun) {
+  {
+    GameTestEnv env;
+    GameSessionOptions options = env.RunOptions();
+    options.overrides = {"GameConfig.matchDurationInSeconds=45", "Autopilot.goHomeWithBars=3"};
+    options.autoplay = true;
+    options.selfRunning = true;
+    auto session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+    ASSERT_TRUE(session->Failure().empty()) << session->Failure();
+    EXPECT_EQ(GameConfig::Instance()->MatchDurationInSeconds(), 45);
+    Autopilot* autopilot = nullptr;
+    for (int i = 0; i < 300 && !autopilot; ++i) {
+      session->StepFrame();
+      Level* level = LevelsManager::Instance()->CurrentLevel();
+      autopilot = level && level->GetPlayer() ? level->GetPlayer()->GetComponent<Autopilot>() : nullptr;
+    }
+    ASSERT_NE(autopilot, nullptr);
+    EXPECT_EQ(autopilot->goHomeWithBars, 3);
+  }
+  const struct {
+    const char* set;
+    const char* said;
+  } refused[] = {
+      {"GameConfig.matchDurationInSeconds=700",
+       "--set GameConfig.matchDurationInSeconds=700: at /matchDurationInSeconds: value 700 is outside the field's "
+       "range "
+       "1..600"},
+      {"GameConfig.minGoldInPileCount=50",
+       "Resources/GameConfig.asset:8: at /maxGoldInPileCount: is below minGoldInPileCount (with --set "
+       "GameConfig.minGoldInPileCount=50)"},
+      {"GameConfig.pace=3", "--set GameConfig.pace=3: GameConfig has no field \"pace\""},
+  };
+  for (const auto& r : refused) {
+    GameTestEnv env;
+    GameSessionOptions options = env.RunOptions();
+    options.overrides = {r.set};
+    auto session = env.Start(std::make_unique<ScriptedPlatform>(), options);
+    EXPECT_TRUE(session->IsDone()) << r.set;
+    EXPECT_FALSE(session->HasApplication()) << r.set;
+    EXPECT_EQ(session->ExitCode(), GameSession::ExitUsage) << r.set;
+    EXPECT_NE(session->Failure().find(r.said), std::string::npos) << r.set << ": " << session->Failure();
+  }
+}
+
 // A run on content where no match can start is done at once, failed, and says why with the file
 // and the field; the same run on the build's content plays on.
 TEST(GameSessionTest, ARunThatCannotStartAMatchSaysWhyAndFails) {
@@ -188,28 +239,44 @@ TEST(GameSessionTest, ARunThatCannotStartAMatchSaysWhyAndFails) {
   EXPECT_EQ(session->ExitCode(), GameSession::ExitSuccess);
 }
 
-// The cycle goes on past the first level; a level further on that cannot be made ends the run
-// there, instead of leaving the player on an empty field.
-TEST(GameSessionTest, ALevelThatCannotBeMadeLaterInTheCycleEndsTheRunThere) {
+// The cycle goes on past a level further on that cannot be made: it is passed over with an error
+// naming it and its file, and the next level is played. Only when no level can be made does the
+// run end.
+TEST(GameSessionTest, ALevelThatCannotBeMadeLaterInTheCycleIsPassedOverByName) {
   test::TempContent content(test::BuildContent());
   content.EditResource("GameConfig.asset", [](nlohmann::json& j) {
     j["matchDurationInSeconds"] = 2;
     j["maxSecondsToSpawnGold"] = 1;
   });
   content.ReplaceResource("Levels/Level2.prefab", R"({"name": "Level2"})");
-  GameTestEnv env(content.Root());
+  const auto optionsOf = [](GameTestEnv& env) {
+    GameSessionOptions options = env.RunOptions();
+    options.autoplay = true;
+    options.selfRunning = true;
+    options.maxFrames = 60 * 20;
+    return options;
+  };
+  {
+    GameTestEnv env(content.Root());
+    engine::ScopedLogCapture log;
+    auto session = env.Start(std::make_unique<engine::HeadlessPlatform>(), optionsOf(env));
+    ASSERT_TRUE(session->Failure().empty()) << "the first level plays: " << session->Failure();
+    EXPECT_EQ(session->Run(), GameSession::ExitSuccess) << session->Failure();
+    EXPECT_GE(LevelsManager::Instance()->FinishedMatches(), 2) << "the third level played after the first";
+    EXPECT_EQ(log.Count("Level2 cannot be played"), 1);
+    EXPECT_EQ(log.Count("Resources/Levels/Level2.prefab: its template has no Level"), 1);
+  }
+
+  // No level at all: the run ends, and says why.
+  test::TempContent none(test::BuildContent());
+  for (const auto& level : engine::EnumEntries<LevelType>())
+    none.ReplaceResource("Levels/" + std::string(level.name) + ".prefab", "{\"name\": \"Nothing\"}");
+  GameTestEnv env(none.Root());
   engine::ScopedLogCapture quiet;
-  GameSessionOptions options = env.RunOptions();
-  options.autoplay = true;
-  options.selfRunning = true;
-  options.maxFrames = 60 * 60;
-  auto session = env.Start(std::make_unique<engine::HeadlessPlatform>(), options);
-  ASSERT_TRUE(session->Failure().empty()) << "the first level plays: " << session->Failure();
-  EXPECT_EQ(session->Run(), GameSession::ExitFailure);
-  EXPECT_LT(session->FramesRun(), 60 * 60) << "done as the next level could not be made";
-  EXPECT_EQ(LevelsManager::Instance()->FinishedMatches(), 1);
-  EXPECT_NE(session->Failure().find("no match can start on this content: "), std::string::npos) << session->Failure();
-  EXPECT_NE(session->Failure().find("Resources/Levels/Level2.prefab"), std::string::npos) << session->Failure();
+  auto failed = env.Start(std::make_unique<engine::HeadlessPlatform>(), optionsOf(env));
+  EXPECT_TRUE(failed->IsDone());
+  EXPECT_EQ(failed->ExitCode(), GameSession::ExitFailure);
+  EXPECT_NE(failed->Failure().find("no match can start on this content: "), std::string::npos) << failed->Failure();
 }
 
 }  // namespace

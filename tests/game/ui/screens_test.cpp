@@ -1,17 +1,21 @@
 // The start, in-game and result screens from the game's own templates, fed by the level's events.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "engine/app/application.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "game/app/application_events.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/persistence/statistics/statistics_manager.h"
 #include "game/progression/levels_manager.h"
-#include "game/progression/match_options.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/complete_screen.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/gui_autoplay.h"
@@ -76,16 +80,12 @@ TEST(TeamProgressBarTest, TheCounterShowsTheTruthAndTheBarFillsAt200) {
 // The game's own start-up with its screens, driven frame by frame.
 class ScreensTest : public ::testing::Test {
  protected:
-  ScreensTest() : app(std::make_unique<test::ScriptedPlatform>()) {
-    EXPECT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  ScreensTest() : session(env.Start(std::make_unique<test::ScriptedPlatform>())), app(session->App()) {
+    EXPECT_EQ(session->Failure(), "");
     Frames(60);
   }
-  ~ScreensTest() override {
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
-  }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) app.RunFrame();
+    for (int i = 0; i < n; ++i) session->StepFrame();
   }
   ScreenController* Screens() { return GuiManager::Instance()->Screens(); }
   template <class T>
@@ -97,7 +97,8 @@ class ScreensTest : public ::testing::Test {
   }
 
   test::GameTestEnv env;
-  engine::Application app;
+  std::unique_ptr<GameSession> session;
+  engine::Application& app;
 };
 
 TEST_F(ScreensTest, TheStartScreenShowsAndKeepsTheNickname) {
@@ -113,6 +114,49 @@ TEST_F(ScreensTest, TheStartScreenShowsAndKeepsTheNickname) {
   field->DeactivateInputField();
   EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Captain Nugget o");
   EXPECT_EQ(field->GetText(), "Captain Nugget o") << "the field shows what was kept";
+}
+
+// The keyboard in the name field, through the application's own frame: Escape leaves the field
+// and is heard by nothing else (no "Press Back to exit"), while outside the field it is Back; and
+// a whole name typed in one frame with the Backspaces before it comes out as typed.
+TEST_F(ScreensTest, TypingTheNameKeepsItsOrderAndEscapeOnlyLeavesTheField) {
+  StartScreen* start = Top<StartScreen>();
+  ASSERT_NE(start, nullptr);
+  engine::InputField* field = start->nicknameInput.Get();
+  ASSERT_NE(field, nullptr);
+  int backs = 0;
+  ApplicationEvents::OnEscapeButtonClicked += engine::Delegate<void()>::Lambda(this, 9, [&] { ++backs; });
+  auto keys = [&](std::function<void(engine::Input&)> feed) {
+    app.Loop().OnPlatformEvents += engine::Delegate<void()>::Lambda(this, 10, [&, feed] {
+      feed(app.GetInput());
+      app.Loop().OnPlatformEvents -= engine::Delegate<void()>::Lambda(this, 10, [] {});
+    });
+    Frames(1);
+  };
+  auto press = [](engine::Input& in, engine::KeyCode k) {
+    in.PressKey(k);
+    in.ReleaseKey(k);
+  };
+
+  test::TapAt(app, test::CentreOf(*field));
+  ASSERT_TRUE(field->IsFocused());
+  keys([&](engine::Input& in) {
+    press(in, engine::KeyCode::End);
+    for (int i = 0; i < 8; ++i) press(in, engine::KeyCode::Backspace);
+    in.AddText("Tester");
+  });
+  EXPECT_EQ(field->GetText(), "Tester");
+  keys([&](engine::Input& in) { press(in, engine::KeyCode::Return); });
+  EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Tester");
+
+  test::TapAt(app, test::CentreOf(*field));
+  ASSERT_TRUE(field->IsFocused());
+  keys([&](engine::Input& in) { press(in, engine::KeyCode::Escape); });
+  EXPECT_FALSE(field->IsFocused()) << "Escape leaves the field";
+  EXPECT_EQ(backs, 0) << "and goes no further";
+  keys([&](engine::Input& in) { press(in, engine::KeyCode::Escape); });
+  EXPECT_EQ(backs, 1) << "outside the field Escape is Back";
+  ApplicationEvents::OnEscapeButtonClicked -= engine::Delegate<void()>::Lambda(this, 9, [] {});
 }
 
 TEST_F(ScreensTest, TheInGameScreenFollowsTheCountdownsAndTheFinalSeconds) {
@@ -213,25 +257,30 @@ namespace {
 // a real button (or the level's own events), through the event system and the touch lock.
 TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
   test::GameTestEnv env;
-  GuiAutoplay::SetOn(true);
-  MatchOptions::Current().autoplay = true;
-  GameConfig::Instance()->matchDurationInSeconds = 12;
   std::vector<GuiScreenType> shown;
-  GuiBaseScreen::OnStartShowing += engine::Delegate<void(GuiBaseScreen*)>::Lambda(
-      &shown, 1, [&](GuiBaseScreen* s) { shown.push_back(s->ScreenType()); });
+  GameSessionOptions options = env.RunOptions();
+  options.autoplay = true;
+  options.overrides = {"GameConfig.matchDurationInSeconds=12"};
+  options.beforeStart = [&](GameSession&) {
+    GuiBaseScreen::OnStartShowing += engine::Delegate<void(GuiBaseScreen*)>::Lambda(
+        &shown, 1, [&](GuiBaseScreen* s) { shown.push_back(s->ScreenType()); });
+  };
   {
-    engine::Application app(std::make_unique<test::ScriptedPlatform>());
-    ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+    auto session = env.Start(std::make_unique<test::ScriptedPlatform>(), std::move(options));
+    ASSERT_EQ(session->Failure(), "");
     auto* levels = LevelsManager::Instance();
     const int firstIndex = levels->GetData().currentLevelIndex;
-    for (int i = 0; i < 60 * 90 && levels->GetData().currentLevelIndex < firstIndex + 2; ++i) app.RunFrame();
+    // Two levels played and left: the record moves on at each result, and then the next level is made.
+    const auto leftTwo = [&] {
+      return levels->GetData().currentLevelIndex >= firstIndex + 2 && levels->CurrentLevel() &&
+             !levels->CurrentLevel()->IsFinished();
+    };
+    for (int i = 0; i < 60 * 90 && !leftTwo(); ++i) session->StepFrame();
     EXPECT_EQ(levels->GetData().currentLevelIndex, firstIndex + 2) << "two levels played and left";
     auto* autoplay = GuiManager::Instance()->GetComponent<GuiAutoplay>();
     ASSERT_NE(autoplay, nullptr);
     EXPECT_GE(autoplay->Taps(), 5) << "the name field, and start and next twice";
     EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Goldie");
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
   }
   auto isResult = [](GuiScreenType t) {
     return t == GuiScreenType::Victory || t == GuiScreenType::Defeat || t == GuiScreenType::Complete;
@@ -244,8 +293,6 @@ TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
   EXPECT_EQ(shown[4], GuiScreenType::Game);
   EXPECT_TRUE(isResult(shown[5]));
   EXPECT_EQ(shown[6], GuiScreenType::Start);
-  GuiAutoplay::SetOn(false);
-  MatchOptions::Current().autoplay = false;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
@@ -70,7 +72,7 @@ BENCHMARK(BM_WholeMatchHeadless)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)-
 
 // The game started on `platform` with the autopilot, run until the match has gone on for `seconds`.
 struct RunningMatch {
-  RunningMatch(Content& content, std::unique_ptr<engine::Platform> platform, double seconds) {
+  RunningMatch(Content& content, std::unique_ptr<engine::Platform> platform, double seconds, bool devTools = false) {
     game::GameSessionOptions options;
     options.sharedContent = &content.db;
     options.dataDirectory = content.dir.Path();
@@ -79,6 +81,7 @@ struct RunningMatch {
     options.autoplay = true;
     options.selfRunning = true;
     options.firstLevel = game::LevelType::Level3;
+    options.devTools = devTools;  // the button of the developer menu on the screen, as a development build shows it
     options.beforeStart = [this](game::GameSession&) {
       game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
     };
@@ -121,20 +124,26 @@ std::unique_ptr<engine::SdlPlatform> Offscreen(benchmark::State& state) {
   return platform;
 }
 
-// A rendered frame of a match in full swing (off-screen, Mesa): its draw calls as the GL got them,
-// and of those the world's (shadows included) and the interface's.
+// A rendered frame of a match in full swing (off-screen, Mesa), with the developer tools (1) or
+// without (0): its draw calls as the GL got them, and of those the world's (shadows included) and the
+// interface's; and the spread of its wall time, frame by frame (the driver's work on the frame before
+// is waited for, as a window's swap would).
 void BM_RenderedMatchFrame(benchmark::State& state) {
   Content content;
   auto platform = Offscreen(state);
   if (!platform) return;
   engine::SdlPlatform* sdl = platform.get();
-  RunningMatch match(content, std::move(platform), 20.0);
+  RunningMatch match(content, std::move(platform), 20.0, state.range(0) != 0);
   const engine::CanvasRenderer& canvases = engine::CanvasRenderer::Of(match.App().GetScene());
   int most = 0;
   double all = 0, world = 0, ui = 0;
   long frames = 0;
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     match.Frame();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     most = std::max(most, sdl->LastFrameDrawCalls());
     all += sdl->LastFrameDrawCalls();
     world += sdl->Device().LastDrawCalls();
@@ -145,8 +154,13 @@ void BM_RenderedMatchFrame(benchmark::State& state) {
   state.counters["frame_draw_calls_most"] = most;
   state.counters["world_draw_calls"] = world / static_cast<double>(frames);
   state.counters["interface_draw_calls"] = ui / static_cast<double>(frames);
+  std::sort(times.begin(), times.end());
+  const auto at = [&](double q) { return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))]; };
+  state.counters["frame_ms_p10"] = at(0.1);
+  state.counters["frame_ms_median"] = at(0.5);
+  state.counters["frame_ms_p90"] = at(0.9);
 }
-BENCHMARK(BM_RenderedMatchFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedMatchFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // The process's peak resident memory in MB since it was last reset.
 double PeakResidentMb() {

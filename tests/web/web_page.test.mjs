@@ -116,7 +116,8 @@ describe('the web build', () => {
     };
     await steer(3000);
     const steeredAt = await positionOf(page, 'Player');
-    assert.ok(distance(restAt, stillAt) < 0.05, `the character moved without a finger: ${restAt} to ${stillAt}`);
+    // (A rival walking past may nudge it; walking would take it metres.)
+    assert.ok(distance(restAt, stillAt) < 0.5, `the character moved without a finger: ${restAt} to ${stillAt}`);
     assert.ok(distance(stillAt, steeredAt) > 1, `the finger did not move the character: ${stillAt} to ${steeredAt}`);
 
     // A second finger while the first holds still: the first one still steers. The second neither

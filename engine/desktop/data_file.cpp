@@ -1,12 +1,15 @@
 #include "engine/desktop/data_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <string_view>
 
 #include "engine/prefs/atomic_file.h"
 
@@ -81,7 +84,27 @@ bool DataFile::Write(const fs::path& file, std::string_view text, std::string* e
   return WriteFileAtomically(file, text, error);
 }
 
-void DataFile::RemoveTemporaries(const fs::path& file) {
+void DataFile::RemoveTemporaries(const fs::path& file) { RemoveLeftTemporaries(file, false); }
+
+void DataFile::RemoveTemporariesOfEndedWriters(const fs::path& file) { RemoveLeftTemporaries(file, true); }
+
+namespace {
+
+// Whether the process may still be writing: this one, or one that still runs (EPERM: another user's).
+bool MayBeWriting(std::string_view pidText) {
+  long long pid = 0;
+  for (char c : pidText) {
+    pid = pid * 10 + (c - '0');
+    if (pid > std::numeric_limits<pid_t>::max()) return false;
+  }
+  if (pid <= 0) return false;
+  if (static_cast<pid_t>(pid) == ::getpid()) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+void DataFile::RemoveLeftTemporaries(const fs::path& file, bool onlyOfEndedWriters) {
   const std::string prefix = file.filename().string() + kAtomicTemporaryMark;
   const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
   std::error_code ec;
@@ -94,6 +117,7 @@ void DataFile::RemoveTemporaries(const fs::path& file) {
     if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != 6 ||
         rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
       continue;
+    if (onlyOfEndedWriters && MayBeWriting(rest.substr(0, dash))) continue;
     std::error_code ignored;
     fs::remove(it->path(), ignored);
   }

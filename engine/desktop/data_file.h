@@ -37,6 +37,11 @@ class DataFile {
   // Removes "<name>.tmp-<pid>-XXXXXX" beside `file`: what a writer killed in the middle of a save
   // left. Only the instance that keeps the file may (another may be writing one right now).
   static void RemoveTemporaries(const std::filesystem::path& file);
+  // The same for a file no instance keeps: only those whose writing process has ended.
+  static void RemoveTemporariesOfEndedWriters(const std::filesystem::path& file);
+
+ private:
+  static void RemoveLeftTemporaries(const std::filesystem::path& file, bool onlyOfEndedWriters);
 };
 
 }  // namespace engine

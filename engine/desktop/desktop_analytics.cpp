@@ -60,7 +60,11 @@ std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohma
 
 }  // namespace
 
-DesktopAnalytics::DesktopAnalytics(std::filesystem::path dataDirectory) : directory_(std::move(dataDirectory)) {}
+DesktopAnalytics::DesktopAnalytics(std::filesystem::path dataDirectory) : directory_(std::move(dataDirectory)) {
+  // What a kill while the id was being stored left. No lock says which game keeps the id (two on
+  // one directory share the log), so only temporaries whose writer has ended go.
+  DataFile::RemoveTemporariesOfEndedWriters(directory_ / kUserIdFile);
+}
 
 std::string DesktopAnalytics::UserId() {
   std::lock_guard lock(mutex_);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "game/platform/iso8601.h"
 #include "game/platform/kx_android_java_callback.h"
 #include "game/platform/kx_local_user_gpgs.h"
@@ -21,6 +22,7 @@ ClassEvent<bool> KxSavedGamesGPGS::OnProgressSaved;
 ClassValue<KxJavaClass> KxSavedGamesGPGS::classSavedGames{KxJavaClass("com.kxcorekit.KxSocialGPGS.KxSavedGamesGPGS")};
 ClassValue<bool> KxSavedGamesGPGS::isInitialize;
 ClassValue<bool> KxSavedGamesGPGS::isLoaded;
+ClassValue<bool> KxSavedGamesGPGS::isAnswered;
 ClassValue<KxSavedGamesGPGS::Progress> KxSavedGamesGPGS::gameProgress;
 
 void KxSavedGamesGPGS::Initialize() {
@@ -68,9 +70,9 @@ void KxSavedGamesGPGS::Save() {
     OnProgressSaved.Raise(false);
     return;
   }
-  if (!isLoaded) {
+  if (!isAnswered) {
     // Until the stored copy has come, a save could overwrite more than this device knows.
-    CustomDebug::LogWarning("KxSavedGamesGPGS: not saved before the stored progress has loaded");
+    engine::Log::Warning("KxSavedGamesGPGS: not saved before the stored progress has loaded");
     OnProgressSaved.Raise(false);
     return;
   }
@@ -90,9 +92,14 @@ void KxSavedGamesGPGS::DeleteGameProgress() {
 void KxSavedGamesGPGS::OnLoaded(const std::string& text) {
   CustomDebug::Log(fmt::format("JSONGameProgressLoaded: {} bytes", text.size()));
   const json j = text.empty() ? json() : json::parse(text, nullptr, false);
+  isAnswered = true;
   if (!j.is_object()) {
-    // Nothing readable came: what this device holds stays, and nothing is saved over the stored copy.
-    if (!text.empty()) CustomDebug::LogWarning("KxSavedGamesGPGS: the stored progress is unreadable");
+    // Nothing readable is stored: what this device holds stays, and its next save replaces the
+    // stored copy. A damaged one is kept here, its only copy once that save is made.
+    if (!text.empty())
+      engine::Log::Error(
+          fmt::format("KxSavedGamesGPGS: the stored progress is damaged ({}); the next save replaces it. It was: {}",
+                      j.is_discarded() ? "not valid JSON" : "not a JSON object", text));
     isLoaded = false;
     OnProgressLoad.Raise(false);
     return;

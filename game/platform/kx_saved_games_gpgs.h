@@ -16,10 +16,12 @@ namespace game {
 // com.kxcorekit.KxSocialGPGS.KxSavedGamesGPGS): typed values under string keys, kept in memory and
 // stored whole as one JSON object. It needs a signed-in player with both saved-game permissions.
 //
-// Nothing is lost: a load that fails keeps the values in memory, a save that fails keeps them for
-// the next save, and no save goes out before a load has brought the stored copy (which replaces the
-// values in memory), so a partial map never overwrites a fuller one. Deleting the progress also
-// forgets it here. A value of another type than asked for reads as the default (logged).
+// Nothing is lost: no save goes out before a load has answered with what is stored (a copy replaces
+// the values in memory), so a partial map never overwrites a fuller one. A load that brings nothing
+// readable (nothing stored, or a copy damaged in the cloud, which is kept in the log) keeps the values
+// in memory and lets the next save replace it; a save that fails keeps them for the next save.
+// Deleting the progress also forgets it here. A value of another type than asked for reads as the
+// default (logged).
 class KxSavedGamesGPGS {
  public:
   static constexpr const char* METHOD_INIT = "KxSavedGamesGPGSInit";
@@ -78,6 +80,8 @@ class KxSavedGamesGPGS {
   static ClassValue<KxJavaClass> classSavedGames;
   static ClassValue<bool> isInitialize;
   static ClassValue<bool> isLoaded;
+  // A load has answered: what the cloud holds is known, so saves may go out.
+  static ClassValue<bool> isAnswered;
   static ClassValue<Progress> gameProgress;
 };
 

@@ -59,7 +59,7 @@ void GuiVisualController::Run(bool showing, bool isImmediately, Callback onDone)
     if (!element) continue;
     const float delay = showing ? info.showDelay : info.hideDelay;
     if (IsNoDelay(delay) || !scheduler) {
-      Start(element, showing, isImmediately, call);
+      StartElement(element, showing, isImmediately, call);
       if (call != currentCall) return;  // a callback started another call
       continue;
     }
@@ -67,7 +67,7 @@ void GuiVisualController::Run(bool showing, bool isImmediately, Callback onDone)
     pendingStarts.push_back(scheduler->CallMethodWithDelay(
         this, Scheduler::Callback([this, ref, element, showing, isImmediately, call] {
           if (IGuiAnimateable* live = ref.Get()) {
-            Start(live, showing, isImmediately, call);
+            StartElement(live, showing, isImmediately, call);
           } else {
             Completed(element, showing, call);  // gone before its turn: nothing left to wait for
           }
@@ -76,7 +76,7 @@ void GuiVisualController::Run(bool showing, bool isImmediately, Callback onDone)
   }
 }
 
-void GuiVisualController::Start(IGuiAnimateable* element, bool showing, bool isImmediately, std::uint64_t call) {
+void GuiVisualController::StartElement(IGuiAnimateable* element, bool showing, bool isImmediately, std::uint64_t call) {
   engine::Ref<GuiVisualController> self(this);
   auto done = [self, element, showing, call] {
     if (GuiVisualController* controller = self.Get()) controller->Completed(element, showing, call);

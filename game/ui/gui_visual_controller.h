@@ -42,7 +42,8 @@ class GuiVisualController final : public engine::Component {
 
  private:
   void Run(bool showing, bool isImmediately, Callback onDone);
-  void Start(IGuiAnimateable* element, bool showing, bool isImmediately, std::uint64_t call);
+  // One element begins its show or hide.
+  void StartElement(IGuiAnimateable* element, bool showing, bool isImmediately, std::uint64_t call);
   void Completed(IGuiAnimateable* element, bool showing, std::uint64_t call);
   void CancelPendingStarts();
 

@@ -3,6 +3,8 @@
 #include "engine/desktop/desktop_analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -94,6 +96,29 @@ TEST(DesktopAnalyticsTest, AnInstallationIdThatIsNotOneIsReplacedAndTheStartIsLo
   dir.Write(DesktopAnalytics::kUserIdFile, "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0\n");
   DesktopAnalytics analytics(dir.Path());
   EXPECT_EQ(analytics.UserId(), "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+}
+
+// A kill in the middle of storing the id leaves its temporary file; the next start removes those of
+// writers that have ended, and leaves alone what another game on the same directory may be writing
+// now (no lock says which game keeps these files, unlike the games service's).
+TEST(DesktopAnalyticsTest, TemporariesOfTheIdThatAKillLeftAreRemovedAtStart) {
+  test::TempDir dir;
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string file = DesktopAnalytics::kUserIdFile;
+  const std::string killed = file + ".tmp-" + std::to_string(ended) + "-a1B2c3";
+  const std::string writing = file + ".tmp-" + std::to_string(::getppid()) + "-QwErTy";
+  const std::string ours = file + ".tmp-" + std::to_string(::getpid()) + "-zzzzzz";
+  for (const std::string& name : {killed, writing, ours, file + ".tmp-mine", std::string("notes.txt")})
+    dir.Write(name, "0f1e2d3c-4b5a-6978-87");
+  DesktopAnalytics analytics(dir.Path());
+  EXPECT_FALSE(fs::exists(dir.Path() / killed)) << "its writer has ended";
+  EXPECT_TRUE(fs::exists(dir.Path() / writing)) << "its writer still runs";
+  EXPECT_TRUE(fs::exists(dir.Path() / ours)) << "this process may be writing it";
+  EXPECT_TRUE(fs::exists(dir.Path() / (file + ".tmp-mine"))) << "not a temporary of ours";
+  EXPECT_TRUE(fs::exists(dir.Path() / "notes.txt"));
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ TEST_F(KxDesktopPluginTest, TheUpdateCheckComparesWithTheLatestVersion) {
   for (const Case& c : {Case{"0.1.0", "0.1.0", false}, Case{"0.1.0", "0.2", true}, Case{"0.9", "0.10", true},
                         Case{"1.0", "1.0.0", false}, Case{"1.2.3", "1.2", false}, Case{"1.0", "1.0.1", true},
                         Case{"0.1.0", "", false}}) {
+    test::TempDir data;  // the plugin keeps its files there, not in the working directory
     KxDesktopSettings s;
+    s.dataDirectory = data.Path();
     s.applicationVersion = c.running;
     s.latestVersion = c.latest;
     KxDesktopPlugin p(nullptr, s);

@@ -1,23 +1,19 @@
 // The per-frame path of the running spine (frame forwarding, the Back-key test, the scheduler step,
-// the update hub) and of a whole match allocates nothing once started.
+// the update hub) under the start screen and of a whole match allocates nothing once started.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
+#include "engine/app/application.h"
 #include "engine/core/enum_names.h"
-#include "engine/core/random.h"
-#include "engine/desktop/kx_desktop_plugin.h"
-#include "engine/java/plugin_host.h"
-#include "engine/physics/physics_world.h"
+#include "engine/core/log.h"
 #include "engine/ui/text.h"
 #include "game/app/updater.h"
-#include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/team_base.h"
-#include "game/progression/match_options.h"
-#include "game/startup/application_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/level_info_root.h"
 #include "tests/game/support/game_test_env.h"
@@ -35,19 +31,19 @@ struct Busy : IUpdatable, IFixedUpdatable, ILateUpdatable {
 
 TEST(FrameAllocationTest, RunningFramesAllocatesNothing) {
   test::GameTestEnv env;
-  // The spine alone: a configuration that cannot play keeps the level cycle from starting a match.
-  GameConfig::Instance()->matchDurationInSeconds = 0;
+  // The spine under the start screen: nobody taps its button, so no match starts.
   engine::ScopedLogCapture log;
-  engine::Application app(std::make_unique<test::ScriptedPlatform>());
-  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  auto session = env.Start(std::make_unique<test::ScriptedPlatform>());
+  ASSERT_EQ(session->Failure(), "");
+  engine::Application& app = session->App();
   Busy busy;
   Updater::Instance()->Register(&busy);
   // The deferred start-up work and the start screen settle, and the splash shown at start has gone.
-  for (int i = 0; i < 60 || (app.GetScene().Find("KxSplashScreen") && i < 600); ++i) app.RunFrame();
+  for (int i = 0; i < 60 || (app.GetScene().Find("KxSplashScreen") && i < 600); ++i) session->StepFrame();
   ASSERT_EQ(app.GetScene().Find("KxSplashScreen"), nullptr);
 
   const long before = engine::test::AllocationCount();
-  for (int i = 0; i < 300; ++i) app.RunFrame();
+  for (int i = 0; i < 300; ++i) session->StepFrame();
   EXPECT_EQ(engine::test::AllocationCount() - before, 0);
   EXPECT_GE(busy.calls, 300 * 2 + 240) << "the hub was called every frame, late pass and physics step";
 }
@@ -57,13 +53,13 @@ TEST(FrameAllocationTest, RunningFramesAllocatesNothing) {
 // string's own storage, so a running match builds nothing on the heap for it.
 TEST(FrameAllocationTest, TheInGameScreenUpdatesWithoutAllocating) {
   test::GameTestEnv env;
-  engine::Application app(std::make_unique<test::ScriptedPlatform>());
-  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  auto session = env.Start(std::make_unique<test::ScriptedPlatform>());
+  ASSERT_EQ(session->Failure(), "");
   GuiBaseScreen* screen = GuiManager::Instance()->Screens()->Show(GuiScreenType::Game, true);
   ASSERT_NE(screen, nullptr);
   auto* info = screen->GetComponent<LevelInfoRoot>();
   ASSERT_NE(info, nullptr);
-  for (int i = 0; i < 60; ++i) app.RunFrame();
+  for (int i = 0; i < 60; ++i) session->StepFrame();
 
   // Once through every moment first: showing and hiding the timers' objects is a one-time change.
   const float dt = 1.0f / 60;
@@ -113,24 +109,23 @@ TEST(FrameAllocationTest, AMatchAllocatesNothingAfterItsFirstSecond) {
     test::GameTestEnv env;
     // As a player's build runs: a development build's diagnostic lines are made as they are written.
     engine::Log::SetDevelopmentBuild(false);
-    engine::Random::Shared().Seed(c.seed);
-    MatchOptions::Current() = MatchOptions{true, c.level, true};
-    engine::Application app(std::make_unique<test::ScriptedPlatform>());
+    GameSessionOptions options = env.RunOptions();
+    options.seed = c.seed;
+    options.autoplay = true;
+    options.firstLevel = c.level;
+    options.selfRunning = true;
     // The native services as the game on a desktop has them (vibrations included), not a recorder.
-    engine::KxDesktopSettings settings;
-    settings.dataDirectory = env.dir.Path();
-    std::string why;
-    std::unique_ptr<engine::PluginHost> host = engine::PluginHost::Create(
-        std::make_unique<engine::KxDesktopPlugin>(&app, std::move(settings)), engine::PluginHost::Options{}, &why);
-    ASSERT_NE(host, nullptr) << why;
-    engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
+    options.pluginHost = "desktop";
     bool started = false, finished = false;
-    Level::OnStartPlaying += engine::Delegate<void()>::Lambda(&app, 1, [&] { started = true; });
-    Level::OnFinish += engine::Delegate<void()>::Lambda(&app, 2, [&] { finished = true; });
-    ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
-    for (int i = 0; i < 60 * 30 && !started; ++i) app.RunFrame();
+    options.beforeStart = [&](GameSession&) {
+      Level::OnStartPlaying += engine::Delegate<void()>::Lambda(&started, 1, [&] { started = true; });
+      Level::OnFinish += engine::Delegate<void()>::Lambda(&finished, 2, [&] { finished = true; });
+    };
+    auto session = env.Start(std::make_unique<test::ScriptedPlatform>(), std::move(options));
+    ASSERT_EQ(session->Failure(), "");
+    for (int i = 0; i < 60 * 30 && !started; ++i) session->StepFrame();
     ASSERT_TRUE(started);
-    for (int i = 0; i < 60; ++i) app.RunFrame();
+    for (int i = 0; i < 60; ++i) session->StepFrame();
 
     long allocations = 0;
     int frames = 0, firstFrame = -1;
@@ -138,7 +133,7 @@ TEST(FrameAllocationTest, AMatchAllocatesNothingAfterItsFirstSecond) {
     engine::test::TraceAllocations(std::getenv("INGOT_TRACE_ALLOCATIONS") != nullptr);
     while (!finished && frames < 60 * 300) {
       const long before = engine::test::AllocationCount();
-      app.RunFrame();
+      session->StepFrame();
       const long made = engine::test::AllocationCount() - before;
       if (finished) break;  // the result's frame shows new things
       ++frames;
@@ -149,7 +144,6 @@ TEST(FrameAllocationTest, AMatchAllocatesNothingAfterItsFirstSecond) {
     EXPECT_TRUE(finished);
     EXPECT_GT(frames, 60 * 30) << "a match of some length";
     EXPECT_EQ(allocations, 0) << "first in frame " << firstFrame << " after the first second, of " << frames;
-    MatchOptions::Current() = MatchOptions{};
   }
 }
 

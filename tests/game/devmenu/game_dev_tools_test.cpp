@@ -17,7 +17,6 @@
 #include "game/app/scheduler.h"
 #include "game/devmenu/custom_gui.h"
 #include "game/devmenu/dev_canvas.h"
-#include "game/devmenu/dev_tools.h"
 #include "game/devmenu/draggable_button.h"
 #include "game/devmenu/gold_census.h"
 #include "game/devmenu/task_group.h"
@@ -27,7 +26,7 @@
 #include "game/gameplay/level.h"
 #include "game/gameplay/palette.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/gui_manager.h"
 #include "game/util/dev_menu_rows.h"
 #include "tests/game/devmenu/devmenu_fixture.h"
@@ -37,27 +36,28 @@ namespace {
 
 class GameDevToolsTest : public ::testing::Test {
  protected:
-  GameDevToolsTest() : app(std::make_unique<test::ScriptedPlatform>()) {
-    DevTools::Options options;
-    options.enabled = true;
-    DevTools::SetOptions(options);
-    engine::UiSystem::Of(app.GetScene()).SetScreen({1080, 1920, 320, std::nullopt});
-    EXPECT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  GameDevToolsTest() : session(Begin()) {
+    EXPECT_EQ(session->Failure(), "");
     Frames(10);
   }
-  ~GameDevToolsTest() override {
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
+  // The game with its developer tools, on a phone's screen.
+  std::unique_ptr<GameSession> Begin() {
+    GameSessionOptions options = env.RunOptions();
+    options.devTools = true;
+    options.beforeStart = [](GameSession& s) {
+      engine::UiSystem::Of(s.App().GetScene()).SetScreen({1080, 1920, 320, std::nullopt});
+    };
+    return env.Start(std::make_unique<test::ScriptedPlatform>(), std::move(options));
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) app.RunFrame();
+    for (int i = 0; i < n; ++i) session->StepFrame();
   }
   // Starts the prepared level and runs until its match is under way.
   Level* StartMatch() {
     bool started = false;
     Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [&] { started = true; });
     LevelsManager::Instance()->PlayLevel();
-    for (int i = 0; i < 600 && !started; ++i) app.RunFrame();
+    for (int i = 0; i < 600 && !started; ++i) session->StepFrame();
     Level::OnStartPlaying -= engine::Delegate<void()>::Lambda(this, 1, [] {});
     EXPECT_TRUE(started);
     return LevelsManager::Instance()->CurrentLevel();
@@ -70,7 +70,7 @@ class GameDevToolsTest : public ::testing::Test {
   }
 
   test::GameTestEnv env;
-  engine::Application app;
+  std::unique_ptr<GameSession> session;
 };
 
 TEST_F(GameDevToolsTest, AGameSettingsRowChangesTheRunningMatchAtOnce) {
@@ -104,7 +104,7 @@ TEST_F(GameDevToolsTest, AGameSettingsRowChangesTheRunningMatchAtOnce) {
   Frames(2);  // the next physics step
   int moving = 0;
   for (int frame = 0; frame < 120; ++frame) {
-    app.RunFrame();
+    session->StepFrame();
     for (const Character* c : level->AiCharacters()) {
       const float speed = c->Speed();
       EXPECT_TRUE(speed == 0.0f || speed == 1.0f || speed == 1.5f) << c->Nickname() << " moves at " << speed;

@@ -8,7 +8,7 @@
 #include "game/devmenu/live_reload.h"
 #include "game/gameplay/level.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/gui_manager.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/game/support/temp_content.h"
@@ -22,20 +22,21 @@ class LiveReloadCasesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     env = std::make_unique<test::GameTestEnv>(copy.Root());
-    app = std::make_unique<engine::Application>(std::make_unique<test::ScriptedPlatform>());
-    ASSERT_NE(StartScene::Load(app->GetScene(), env->content), nullptr);
+    session = env->Start(std::make_unique<test::ScriptedPlatform>());
+    ASSERT_EQ(session->Failure(), "");
+    // Changes are handed in by the test, one batch at a time, and what reaches the sounds is kept.
     LiveReload::Options options;
     options.watched = copy.Root();
     options.watch = false;
     options.onStreamingAssets = [this](const std::vector<engine::ContentChange>& c) { streaming = c; };
-    live = LiveReload::Start(app->GetScene(), env->content, options);
-    for (int i = 0; i < 5; ++i) app->RunFrame();
+    live = LiveReload::Start(session->App().GetScene(), env->content, options);
+    for (int i = 0; i < 5; ++i) session->StepFrame();
     ASSERT_TRUE(LevelsManager::Instance()->CurrentLevel());
   }
 
   test::TempContent copy{test::BuildContent()};
   std::unique_ptr<test::GameTestEnv> env;
-  std::unique_ptr<engine::Application> app;
+  std::unique_ptr<GameSession> session;
   LiveReload* live = nullptr;
   std::vector<engine::ContentChange> streaming;
 };
@@ -53,7 +54,7 @@ TEST_F(LiveReloadCasesTest, AManagersTemplateWaitsForARestartInOneLine) {
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
   EXPECT_EQ(live->ShownLines(), report.restart);
   // The line goes after a while; the template the game holds never changed.
-  for (int i = 0; i < static_cast<int>(LiveReload::NoticeSeconds * 60) + 10; ++i) app->RunFrame();
+  for (int i = 0; i < static_cast<int>(LiveReload::NoticeSeconds * 60) + 10; ++i) session->StepFrame();
   EXPECT_TRUE(live->ShownLines().empty());
 }
 
@@ -69,7 +70,7 @@ TEST_F(LiveReloadCasesTest, AChangedCharacterTemplateStartsTheMatchOverWithIt) {
   copy.Save(file, copy.Read(file) + "\n");
   const engine::ReloadReport report = live->Apply({{Kind::Changed, file}});
   ASSERT_EQ(report.reloaded.size(), 1u);
-  app->RunFrame();
+  session->StepFrame();
   EXPECT_FALSE(before);
   EXPECT_TRUE(LevelsManager::Instance()->CurrentLevel());
 }
@@ -84,7 +85,7 @@ TEST_F(LiveReloadCasesTest, APopupOnShowIsMadeAgainInPlaceFromItsNewTemplate) {
   copy.Save(file, copy.Read(file) + "\n");
   live->Apply({{Kind::Changed, file}});
   // Its parts that come in after a delay do so again.
-  for (int i = 0; i < 60; ++i) app->RunFrame();
+  for (int i = 0; i < 60; ++i) session->StepFrame();
   EXPECT_FALSE(old);
   ASSERT_EQ(popups->ActualPopups().size(), 1u);
   GuiBasePopup* made = popups->ActualPopups().front().Get();

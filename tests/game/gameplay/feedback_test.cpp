@@ -21,7 +21,7 @@
 #include "game/gameplay/taptic_manager.h"
 #include "game/gameplay/vfx_handler.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/util/object_pool.h"
 #include "game/util/pool_manager.h"
 #include "tests/game/support/game_test_env.h"
@@ -129,8 +129,10 @@ namespace {
 // they must leave with their character, not outlive its level.
 TEST(CharacterFeedbackTest, AnnouncerAndLabelLeaveWithTheirLevel) {
   test::GameTestEnv env;
-  engine::Application app(std::make_unique<test::ScriptedPlatform>());
-  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  auto session = env.Start(std::make_unique<test::ScriptedPlatform>());
+  ASSERT_EQ(session->Failure(), "");
+  // Frames of the application itself: the session would end a run left without a level.
+  engine::Application& app = session->App();
   for (int i = 0; i < 5; ++i) app.RunFrame();
   Level* level = LevelsManager::Instance()->CurrentLevel();
   ASSERT_NE(level, nullptr);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/geometric.hpp>
+#include <vector>
+
 #include "match_fixture.h"
 
 namespace game {
@@ -89,6 +93,72 @@ TEST_F(GoldTest, AScoreCountsOnlyTheCharactersOwnDeliveriesStillOnItsBase) {
   EXPECT_EQ(scores[2], (std::pair<Character*, int>{team[0], 1}));
   EXPECT_EQ(level->PlayerTeamBaseGoldCount(), 7);
   EXPECT_EQ(level->GetEnemyTeamScores().front().second, 0);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A bar given back to its pool while still sliding and turning is another bar when it comes out
+// again: wherever the game takes one (a store, a scatter, a pile), it starts at rest.
+TEST_F(GoldTest, ABarBackFromItsPoolStartsAtRest) {
+  ASSERT_TRUE(MakeLevel());
+  level->CreateCharacters(nullptr);
+  TeamBase& base = *level->playerTeamBase;
+  // Away from where the bars come, so that nothing pushes them.
+  Place(*player, base.GetTransform()->Position() + glm::vec3(0, 0, 4));
+  struct Case {
+    const char* path;
+    std::function<GoldBar*()> take;
+  };
+  const Case cases[] = {
+      {"stored on a base",
+       [&] {
+         base.AddGold(1, player);
+         return base.Gold().back();
+       }},
+      {"scattered on the field", [&] { return GoldBar::Create(level->GetGameObject(), glm::vec3(1, 0.5f, 1), true); }},
+      {"made by a pile",
+       [&]() -> GoldBar* {
+         engine::GameObject* go = app.GetScene().CreateGameObject("Pile", level->GetTransform());
+         go->GetTransform()->SetPosition(glm::vec3(-1, 0, 1));
+         GoldPile* pile = go->AddComponent<GoldPile>();
+         return pile->Gold().empty() ? nullptr : pile->Gold().front();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // Every bar in the pool leaves it spinning: whichever the path takes is one of them.
+    std::vector<GoldBar*> spinning;
+    for (int i = 0; i < 6; ++i) {
+      GoldBar* bar = ShownPileBar(glm::vec3(static_cast<float>(i) - 2.5f, 3, -2));
+      if (!bar) bar = GoldBar::Create(level->GetGameObject(), glm::vec3(static_cast<float>(i) - 2.5f, 3, -2), true);
+      ASSERT_TRUE(bar);
+      spinning.push_back(bar);
+    }
+    Frames(1);
+    for (GoldBar* bar : spinning) {
+      bar->rigidbody->SetVelocity(glm::vec3(3, 0, 2));
+      bar->rigidbody->SetAngularVelocity(glm::vec3(0, 6, 0));
+    }
+    Frames(1);
+    for (GoldBar* bar : spinning) {
+      ASSERT_GT(glm::length(bar->rigidbody->AngularVelocity()), 0.3f) << "turning when put away";
+      if (IGoldHolder* holder = bar->Holder()) holder->LetGo(bar);
+      bar->Dispose();
+    }
+    GoldBar* bar = c.take();
+    ASSERT_TRUE(bar);
+    bar->GetGameObject()->SetActive(true);  // a pile shows its bars later
+    EXPECT_LT(glm::length(bar->rigidbody->AngularVelocity()), 1e-4f);
+    EXPECT_LT(glm::length(bar->rigidbody->Velocity()), 1e-4f);
+    Frames(1);
+    EXPECT_LT(glm::length(bar->rigidbody->AngularVelocity()), 1e-3f) << "after a step";
+    const glm::vec3 v = bar->rigidbody->Velocity();
+    EXPECT_LT(glm::length(glm::vec2(v.x, v.z)), 1e-3f) << "only falling, after a step";
+  }
 }
 
 }  // namespace

@@ -5,10 +5,8 @@
 #include <memory>
 
 #include "engine/app/application.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/physics/physics_world.h"
 #include "game/app/content_storage.h"
 #include "game/app/object_creator.h"
 #include "game/app/scheduler.h"
@@ -20,21 +18,21 @@
 #include "game/gameplay/player.h"
 #include "game/gameplay/team_base.h"
 #include "game/gameplay/touch_manager.h"
+#include "game/startup/game_session.h"
 #include "tests/game/support/game_test_env.h"
 
 namespace game::test {
 
-// A real level of the game's content on the real loop, without the rest of the start-up: one
+// A real level of the game's content on the real loop, without the rest of the start-up: a run
+// without its start scene (physics on, the same draws whatever ran before in this process), one
 // physics step per frame (0.02 s frames), a scheduler, a touch manager.
 class MatchFixture : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
 
-  MatchFixture() : app(std::make_unique<ScriptedPlatform>(kStep)) {
-    // Each test plays the same draws whatever ran before it in this process.
-    engine::Random::Shared().Seed(1);
+  MatchFixture()
+      : session(env.Start(std::make_unique<ScriptedPlatform>(kStep), WithoutStartScene())), app(session->App()) {
     app.GetScene().SetAsActive();
-    engine::PhysicsWorld::Attach(app.GetScene(), app.Loop());
     app.GetScene().CreateGameObject("Scheduler")->AddComponent<Scheduler>();
     touches = app.GetScene().CreateGameObject("TouchManager")->AddComponent<TouchManager>();
     config = GameConfig::Instance();
@@ -91,8 +89,15 @@ class MatchFixture : public ::testing::Test {
     return n;
   }
 
+  GameSessionOptions WithoutStartScene() {
+    GameSessionOptions options = env.RunOptions();
+    options.startScene = false;
+    return options;
+  }
+
   GameTestEnv env;
-  engine::Application app;
+  std::unique_ptr<GameSession> session;
+  engine::Application& app;
   TouchManager* touches = nullptr;
   GameConfig* config = nullptr;
   Level* level = nullptr;

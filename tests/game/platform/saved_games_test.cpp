@@ -84,21 +84,64 @@ TEST_F(SavedGamesCallsTest, ALoadReplacesTheMapAndSubscribersAlreadySeeItLoaded)
   EXPECT_EQ(events, (std::vector<std::string>{"load:ok,loaded", "save:failed"}));
 }
 
-TEST_F(SavedGamesCallsTest, AFailedLoadKeepsTheMapAndNoSaveGoesOutBeforeALoad) {
+// Until the stored copy has answered, a save could overwrite more than this device knows: it is
+// refused, and said so in a player's build too.
+TEST_F(SavedGamesCallsTest, NoSaveGoesOutBeforeTheStoredCopyHasAnswered) {
+  engine::Log::SetDevelopmentBuild(false);
   SG::SetString("name", "Goldie");
   SG::Initialize();
   engine::ScopedLogCapture log;
-  Loaded("");
-  Loaded("not json");
-  EXPECT_EQ(SG::GetString("name"), "Goldie");
-  EXPECT_FALSE(SG::IsLoaded());
   SG::Save();
-  SG::DeleteKey("name");
+  SG::SetInt("level", 2, true);
   EXPECT_EQ(CallsTo("KxSavedGamesGPGSSaveGameProgress"), 0u) << "a partial map never overwrites the stored one";
-  EXPECT_EQ(events, (std::vector<std::string>{"load:failed", "load:failed", "save:failed", "save:failed"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"save:failed", "save:failed"}));
   EXPECT_EQ(log.Count("not saved before the stored progress has loaded"), 2);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
   Loaded("{}");
   EXPECT_TRUE(SG::IsLoaded()) << "nothing saved yet is a load too";
+  engine::Log::SetDevelopmentBuild(true);
+}
+
+// A load that brings nothing readable (nothing stored, or a copy damaged in the cloud) is an answer
+// too: the values on this device stay, a damaged copy is kept in the log, and the next save goes out
+// and replaces it; before, every later save was refused for good.
+TEST_F(SavedGamesCallsTest, ALoadWithNothingReadableKeepsTheMapAndTheNextSaveGoesOut) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"nothing stored", ""},
+      {"not JSON", "not json"},
+      {"cut short", "{\"level\": 3, \"na\x01"},
+      {"not an object", "[1,2]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClassState::ResetAll();
+    env.plugin.Clear();
+    events.clear();
+    SetUp();
+    engine::Log::SetDevelopmentBuild(false);
+    SG::SetString("name", "Goldie");
+    SG::Initialize();
+    engine::ScopedLogCapture log;
+    Loaded(c.text);
+    EXPECT_EQ(SG::GetString("name"), "Goldie");
+    EXPECT_FALSE(SG::IsLoaded());
+    if (!c.text.empty()) {
+      int keptAside = 0;
+      for (const auto& e : log.Entries())
+        if (e.level == engine::LogLevel::Error && e.message.find(c.text) != std::string::npos) ++keptAside;
+      EXPECT_EQ(keptAside, 1) << "the damaged copy is in the log, also in a player's build";
+    }
+    SG::SetInt("level", 4, true);
+    ASSERT_EQ(CallsTo("KxSavedGamesGPGSSaveGameProgress"), 1u);
+    EXPECT_EQ(env.plugin.CallsTo("KxSavedGamesGPGSSaveGameProgress").back().ToString(),
+              R"(KxSavedGamesGPGSSaveGameProgress("{"level":4,"name":"Goldie"}"))");
+    Saved(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"load:failed", "save:ok"}));
+    engine::Log::SetDevelopmentBuild(true);
+  }
 }
 
 TEST_F(SavedGamesCallsTest, WithoutSignInASaveSaysSoAndDeletingForgetsTheMapToo) {

@@ -16,7 +16,7 @@
 #include "game/platform/kx_splash_screen.h"
 #include "game/platform/kx_splash_settings.h"
 #include "game/platform/texture_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/util/path_utils.h"
 #include "tests/game/support/game_test_env.h"
 #include "tests/support/offscreen_shot.h"
@@ -121,9 +121,11 @@ TEST(SplashScreenTest, TheStartUpShowsTheSplashThatFitsTheWindow) {
   std::string why;
   auto platform = engine::test::OffscreenShot(file, 3, &why);
   ASSERT_TRUE(platform) << "no off-screen GL ES 3 context: " << why;
-  engine::Application app(std::move(platform));
-  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
-  ASSERT_EQ(app.Run(3), 0) << "the screenshot was not written";
+  GameSessionOptions options = env.RunOptions();
+  options.maxFrames = 3;
+  auto session = env.Start(std::move(platform), std::move(options));
+  ASSERT_EQ(session->Failure(), "");
+  ASSERT_EQ(session->Run(), 0) << "the screenshot was not written";
   const auto shot = engine::Image::DecodePng(*engine::ReadFileText(file));
   if (const char* out = std::getenv("INGOT_SPLASH_SHOT_OUT"))
     std::filesystem::copy_file(file, out, std::filesystem::copy_options::overwrite_existing);
@@ -140,7 +142,7 @@ TEST(SplashScreenTest, TheStartUpShowsTheSplashThatFitsTheWindow) {
       if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.06f) ++differ;
     }
   EXPECT_LT(differ, 40) << "the splash covers the window";
-  EXPECT_NE(app.GetScene().Find(KxSplashScreen::ObjectName), nullptr) << "three frames in, it is still up";
+  EXPECT_NE(session->App().GetScene().Find(KxSplashScreen::ObjectName), nullptr) << "three frames in, it is still up";
 }
 
 }  // namespace

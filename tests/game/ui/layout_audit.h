@@ -204,8 +204,10 @@ class LayoutAudit {
   }
 
   // A text does not run over what stands beside it in its parent: an icon, or another text (a copy
-  // of itself drawn under it for depth aside; faint highlights and backgrounds may lie under it).
+  // of itself drawn under it for depth aside; faint highlights and backgrounds may lie under it, and
+  // a text fading out, such as a name over a character that gives way to another, is faint too).
   void CheckNeighbours(engine::Text& text, const engine::Rect& ink, const std::string& name) {
+    if (text.DrawColor().a < 0.5f) return;
     const engine::GameObject* self = text.GetGameObject();
     const engine::GameObject* parent = self->Parent();
     const auto* parentRect = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
@@ -216,6 +218,7 @@ class LayoutAudit {
       if (other == self || !other->ActiveInHierarchy()) continue;
       engine::Rect rect;
       if (auto* t = other->GetComponent<engine::Text>(); t && Shows(*t) && !t->GetText().empty()) {
+        if (t->DrawColor().a < 0.5f) continue;
         if (t->GetText() == text.GetText()) continue;
         rect = InkOf(*t);
       } else if (auto* g = other->GetComponent<engine::Graphic>(); g && Shows(*g) && g->DrawColor().a >= 0.5f) {

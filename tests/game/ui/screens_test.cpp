@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/ui/input_field.h"
@@ -15,8 +17,7 @@
 #include "game/gameplay/player.h"
 #include "game/persistence/statistics/statistics_manager.h"
 #include "game/progression/levels_manager.h"
-#include "game/progression/match_options.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/complete_screen.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/gui_autoplay.h"
@@ -81,16 +82,12 @@ TEST(TeamProgressBarTest, TheCounterShowsTheTruthAndTheBarFillsAt200) {
 // The game's own start-up with its screens, driven frame by frame.
 class ScreensTest : public ::testing::Test {
  protected:
-  ScreensTest() : app(std::make_unique<test::ScriptedPlatform>()) {
-    EXPECT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+  ScreensTest() : session(env.Start(std::make_unique<test::ScriptedPlatform>())), app(session->App()) {
+    EXPECT_EQ(session->Failure(), "");
     Frames(60);
   }
-  ~ScreensTest() override {
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
-  }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) app.RunFrame();
+    for (int i = 0; i < n; ++i) session->StepFrame();
   }
   ScreenController* Screens() { return GuiManager::Instance()->Screens(); }
   template <class T>
@@ -102,7 +99,8 @@ class ScreensTest : public ::testing::Test {
   }
 
   test::GameTestEnv env;
-  engine::Application app;
+  std::unique_ptr<GameSession> session;
+  engine::Application& app;
 };
 
 TEST_F(ScreensTest, TheStartScreenShowsAndKeepsTheNickname) {
@@ -261,22 +259,24 @@ namespace {
 // a real button (or the level's own events), through the event system and the touch lock.
 TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
   test::GameTestEnv env;
-  GuiAutoplay::SetOn(true);
-  MatchOptions::Current().autoplay = true;
-  GameConfig::Instance()->matchDurationInSeconds = 12;
   std::vector<GuiScreenType> shown;
-  GuiBaseScreen::OnStartShowing += engine::Delegate<void(GuiBaseScreen*)>::Lambda(
-      &shown, 1, [&](GuiBaseScreen* s) { shown.push_back(s->ScreenType()); });
+  GameSessionOptions options = env.RunOptions();
+  options.autoplay = true;
+  options.overrides = {"GameConfig.matchDurationInSeconds=12"};
+  options.beforeStart = [&](GameSession&) {
+    GuiBaseScreen::OnStartShowing += engine::Delegate<void(GuiBaseScreen*)>::Lambda(
+        &shown, 1, [&](GuiBaseScreen* s) { shown.push_back(s->ScreenType()); });
+  };
   {
-    engine::Application app(std::make_unique<test::ScriptedPlatform>());
-    ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
+    auto session = env.Start(std::make_unique<test::ScriptedPlatform>(), std::move(options));
+    ASSERT_EQ(session->Failure(), "");
     auto* levels = LevelsManager::Instance();
     const int firstIndex = levels->GetData().currentLevelIndex;
     // The name over the player's character in the first match: the level was made behind the start
     // screen before the name was typed.
     std::string label;
     for (int i = 0; i < 60 * 90 && levels->GetData().currentLevelIndex < firstIndex + 2; ++i) {
-      app.RunFrame();
+      session->StepFrame();
       if (!label.empty() || shown.size() < 2) continue;
       Level* level = levels->CurrentLevel();
       if (NicknameLabel* l = level && level->GetPlayer() ? level->GetPlayer()->GetNicknameLabel() : nullptr)
@@ -288,8 +288,6 @@ TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
     ASSERT_NE(autoplay, nullptr);
     EXPECT_GE(autoplay->Taps(), 5) << "the name field, and start and next twice";
     EXPECT_EQ(StatisticsManager::Instance()->GameStats()->PlayerNickname(), "Goldie");
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
   }
   auto isResult = [](GuiScreenType t) {
     return t == GuiScreenType::Victory || t == GuiScreenType::Defeat || t == GuiScreenType::Complete;
@@ -302,8 +300,6 @@ TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
   EXPECT_EQ(shown[4], GuiScreenType::Game);
   EXPECT_TRUE(isResult(shown[5]));
   EXPECT_EQ(shown[6], GuiScreenType::Start);
-  GuiAutoplay::SetOn(false);
-  MatchOptions::Current().autoplay = false;
 }
 
 }  // namespace

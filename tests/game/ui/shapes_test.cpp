@@ -19,13 +19,13 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/input_field.h"
 #include "game/devmenu/dev_canvas.h"
-#include "game/devmenu/dev_tools.h"
+#include "game/devmenu/draggable_button.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/match_overlay.h"
 #include "game/gameplay/nickname_label.h"
 #include "game/progression/levels_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/complete_screen.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/level_info_root.h"
@@ -67,10 +67,18 @@ const CompleteScreen::TeamScores kRivals = {
 
 class ShapesTest : public ::testing::Test {
  protected:
-  ShapesTest() : app(std::make_unique<test::ScriptedPlatform>()) {
-    DevTools::Options options;
-    options.enabled = true;
-    DevTools::SetOptions(options);
+  ShapesTest() : session(Begin()), app(session->App()) {
+    EXPECT_EQ(session->Failure(), "");
+    for (int i = 0; i < 600 && app.GetScene().Find("KxSplashScreen"); ++i) session->StepFrame();
+    Frames(60);
+  }
+  ~ShapesTest() override {
+    engine::Screen::SetSize({engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight});
+    engine::Screen::ResetSafeArea();
+  }
+
+  // The game with its developer tools, started at the 9:16 shape.
+  std::unique_ptr<GameSession> Begin() {
     if (const char* file = std::getenv("INGOT_SHAPES_PICTURE"); file && *file) sheetFile = file;
     if (const char* file = std::getenv("INGOT_NAMES_PICTURE"); file && *file) namesFile = file;
     if (!sheetFile.empty() || !namesFile.empty()) {
@@ -83,20 +91,13 @@ class ShapesTest : public ::testing::Test {
       if (!gl) ADD_FAILURE() << "no off-screen GL for the pictures: " << why;
     }
     Apply(kShapes[2]);
-    EXPECT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
-    for (int i = 0; i < 600 && app.GetScene().Find("KxSplashScreen"); ++i) app.RunFrame();
-    Frames(60);
-  }
-  ~ShapesTest() override {
-    for (const auto& root : app.GetScene().Roots()) app.GetScene().Destroy(root.get());
-    app.GetScene().FlushDestroyed();
-    engine::Screen::SetSize({engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight});
-    engine::Screen::ResetSafeArea();
-    DevTools::SetOptions({});
+    GameSessionOptions options = env.RunOptions();
+    options.devTools = true;
+    return env.Start(std::make_unique<test::ScriptedPlatform>(), std::move(options));
   }
 
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) app.RunFrame();
+    for (int i = 0; i < n; ++i) session->StepFrame();
   }
 
   // The window takes the shape, as a platform reports a resize.
@@ -194,12 +195,13 @@ class ShapesTest : public ::testing::Test {
   }
 
   test::GameTestEnv env;
-  engine::Application app;
   std::unique_ptr<engine::SdlPlatform> gl;
   std::string sheetFile, namesFile;
   std::vector<std::string> order;
   std::map<std::string, std::map<std::string, std::vector<std::string>>> found;
   std::map<std::string, std::vector<engine::Image>> pictures;
+  std::unique_ptr<GameSession> session;
+  engine::Application& app;
 };
 
 TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
@@ -242,7 +244,7 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
   for (int i = 0; i < 900; ++i) {
     const Level* l = LevelsManager::Instance()->CurrentLevel();
     if (l && l->GameRemainingTime() < 5.5f) break;
-    app.RunFrame();
+    session->StepFrame();
   }
   const auto* game = GuiManager::Instance()->Screens()->ActualScreens().back()->GetComponent<LevelInfoRoot>();
   ASSERT_NE(game, nullptr);
@@ -250,7 +252,7 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
   AtEveryShape("Game, last seconds");
 
   Level* level = LevelsManager::Instance()->CurrentLevel();
-  for (int i = 0; i < 900 && level && !level->IsFinished(); ++i) app.RunFrame();
+  for (int i = 0; i < 900 && level && !level->IsFinished(); ++i) session->StepFrame();
   ASSERT_TRUE(level && level->IsFinished()) << "the match ran to its end";
   Frames(60);
   HideScreens();
@@ -276,6 +278,62 @@ TEST_F(ShapesTest, EveryScreenFitsEveryShape) {
         ADD_FAILURE() << state << " at " << s.name << " (" << s.width << "x" << s.height << "): " << problem;
   EXPECT_EQ(total, 0);
   if (gl && !sheetFile.empty()) WriteSheet();
+}
+
+// The developer's floating button dragged near an edge at one shape: at every other shape it is
+// inside the safe area, as near that corner as it fits, and clear of the in-game bars and the scores
+// table, as its own place is (which the test above checks).
+TEST_F(ShapesTest, ADraggedDevButtonComesBackOnTheScreenAtEveryShape) {
+  DevCanvas* dev = DevCanvas::Prefab().Instance();
+  ASSERT_NE(dev, nullptr);
+  DraggableButton* button = dev->ButtonDevMenu();
+  ASSERT_NE(button, nullptr);
+  struct Case {
+    const char* where;
+    const Shape& shape;
+    glm::vec2 drop;  // a fraction of the screen, from its bottom-left corner
+  };
+  const Case cases[] = {
+      {"the bottom left corner of a tall phone", kShapes[0], {0, 0}},
+      {"the far left of a wide window", kShapes[11], {0, 0.1f}},
+      {"the bottom right corner of a large desktop", kShapes[12], {1, 0}},
+      {"low on the left of a tablet", kShapes[6], {0.02f, 0.15f}},
+  };
+  const auto placed = [&] { return test::ScreenRectOf(*button->GetComponent<engine::RectTransform>()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Apply(c.shape);
+    Frames(3);
+    const glm::vec2 screen(static_cast<float>(c.shape.width), static_cast<float>(c.shape.height));
+    test::DragAt(app, test::CentreOf(*button), c.drop * screen);
+    Frames(3);
+    const engine::Rect safe = engine::UiSystem::Of(app.GetScene()).SafeArea();
+    const glm::vec2 half = placed().Size() * 0.5f;
+    EXPECT_LT(glm::distance(placed().Center(), glm::clamp(c.drop * screen, safe.Min() + half, safe.Max() - half)), 2)
+        << "where the finger lifted, inside the safe area";
+    for (GuiScreenType type : {GuiScreenType::Start, GuiScreenType::Game, GuiScreenType::Victory}) {
+      HideScreens();
+      auto* shown = GuiManager::Instance()->Screens()->Show(type, true);
+      ASSERT_NE(shown, nullptr);
+      if (auto* result = dynamic_cast<CompleteScreen*>(shown)) result->FillScoresTable(kPlayers, kRivals, 40, 34);
+      Frames(40);
+      for (const Shape& s : kShapes) {
+        Apply(s);
+        Frames(12);
+        const std::string at = std::string(engine::EnumName(type)) + " at " + s.name;
+        test::LayoutAudit audit(app.GetScene());
+        audit.Run();
+        for (const std::string& problem : audit.Problems())
+          if (problem.find("DevCanvas") != std::string::npos) ADD_FAILURE() << at << ": " << problem;
+        // Still by the edges it was dropped by.
+        const glm::vec2 side = c.drop - glm::vec2(0.5f);
+        const glm::vec2 from =
+            placed().Center() - glm::vec2(static_cast<float>(s.width), static_cast<float>(s.height)) * 0.5f;
+        EXPECT_GT(side.x * from.x, 0) << at << ": " << test::Describe(placed());
+        EXPECT_GT(side.y * from.y, 0) << at << ": " << test::Describe(placed());
+      }
+    }
+  }
 }
 
 // Names in many scripts over the characters of a running match and in the scores table: every one

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "engine/app/application.h"
 #include "engine/assets/asset_database.h"
@@ -13,7 +14,7 @@
 #include "engine/render/image.h"
 #include "engine/ui/button.h"
 #include "game/platform/kx_splash_settings.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "game/ui/gui_manager.h"
 #include "tests/game/ui/ui_test_fixture.h"
 
@@ -22,9 +23,10 @@ namespace {
 
 TEST(TestPopupTest, OpensOverTheGameAndClosesWithItsButton) {
   test::GameTestEnv env;
-  engine::Application app(std::make_unique<test::ScriptedPlatform>());
-  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
-  for (int i = 0; i < 3; ++i) app.RunFrame();
+  auto session = env.Start(std::make_unique<test::ScriptedPlatform>());
+  ASSERT_EQ(session->Failure(), "");
+  engine::Application& app = session->App();
+  for (int i = 0; i < 3; ++i) session->StepFrame();
   PopupController* popups = GuiManager::Instance()->Popups();
   ASSERT_NE(popups, nullptr);
 
@@ -32,7 +34,7 @@ TEST(TestPopupTest, OpensOverTheGameAndClosesWithItsButton) {
   popups->Show(GuiPopupType::Test, false, [&](GuiBasePopup* p) { popup = dynamic_cast<TestPopup*>(p); });
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(GameManager::Instance()->IsTouchLocked());
-  for (int i = 0; i < 40; ++i) app.RunFrame();
+  for (int i = 0; i < 40; ++i) session->StepFrame();
   EXPECT_EQ(popup->ItemState(), ShowingState::Showed);
   EXPECT_FALSE(GameManager::Instance()->IsTouchLocked());
   EXPECT_EQ(popup->CurrentSotringLayerName(), "Popups");
@@ -40,7 +42,7 @@ TEST(TestPopupTest, OpensOverTheGameAndClosesWithItsButton) {
   engine::Ref<engine::GameObject> object(popup->GetGameObject());
   test::TapAt(app, test::CentreOf(*popup->closeButton));
   EXPECT_EQ(popup->ItemState(), ShowingState::Hiding);
-  for (int i = 0; i < 40; ++i) app.RunFrame();
+  for (int i = 0; i < 40; ++i) session->StepFrame();
   EXPECT_FALSE(object) << "closed and destroyed";
   EXPECT_FALSE(popups->IsAnyPopupActive());
   EXPECT_FALSE(GameManager::Instance()->IsTouchLocked());
@@ -64,12 +66,15 @@ TEST(TestPopupTest, DrawsItsPanelOverADimmedScreen) {
   std::string why;
   auto platform = engine::SdlPlatform::Create(o, &why);
   if (!platform) GTEST_SKIP() << "no off-screen GL ES 3 context: " << why;
-  engine::Application app(std::move(platform));
-  KxSplashSettings::Instance()->splashInfos.clear();  // no splash over the start-up in this picture
-  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
-  app.RunFrame();
+  GameSessionOptions options = env.RunOptions();
+  options.maxFrames = 40;
+  // No splash over the start-up in this picture.
+  options.beforeStart = [](GameSession&) { KxSplashSettings::Instance()->splashInfos.clear(); };
+  auto session = env.Start(std::move(platform), std::move(options));
+  ASSERT_EQ(session->Failure(), "");
+  session->StepFrame();
   GuiManager::Instance()->Popups()->Show(GuiPopupType::Test, false);
-  ASSERT_EQ(app.Run(39), 0) << "the picture was not written";
+  ASSERT_EQ(session->Run(), 0) << "the picture was not written";
   const auto bytes = engine::ReadFileText(o.screenshotPath);
   ASSERT_TRUE(bytes);
   const engine::Image img = engine::Image::DecodePng(*bytes);

@@ -92,4 +92,23 @@ inline void TapAt(engine::Application& app, glm::vec2 point) {
   app.RunFrame();
 }
 
+// Presses `from`, moves to `to` in a few frames and lifts there, as a finger dragging would.
+inline void DragAt(engine::Application& app, glm::vec2 from, glm::vec2 to) {
+  constexpr int kMoves = 4;
+  int step = 0;
+  auto key = reinterpret_cast<std::uintptr_t>(&app) ^
+             static_cast<std::uintptr_t>(app.GetScene().GetTime().FrameCount()) ^ 0x5a5a;
+  app.Loop().OnPlatformEvents += engine::Delegate<void()>::Lambda(&app, key, [&app, from, to, step, key]() mutable {
+    if (step == 0) app.GetInput().TouchDown(7, from);
+    if (step > 0 && step <= kMoves)
+      app.GetInput().TouchMove(7, from + (to - from) * (static_cast<float>(step) / kMoves));
+    if (step == kMoves + 1) {
+      app.GetInput().TouchUp(7, to);
+      app.Loop().OnPlatformEvents -= engine::Delegate<void()>::Lambda(&app, key, [] {});
+    }
+    ++step;
+  });
+  for (int i = 0; i <= kMoves + 1; ++i) app.RunFrame();
+}
+
 }  // namespace game::test

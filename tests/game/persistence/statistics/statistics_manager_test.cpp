@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/platform/kx_appsflyer_manager.h"
-#include "game/startup/application_manager.h"
-#include "game/startup/start_scene.h"
+#include "game/startup/game_session.h"
 #include "tests/game/support/game_test_env.h"
 
 namespace game {
@@ -69,9 +69,9 @@ TEST_F(StatisticsManagerTest, GameEventsAreLoggedInDevelopmentBuildsAndSentNowhe
 }
 
 TEST_F(StatisticsManagerTest, TheAnalyticsSdkStartsOnceAfterConsentWhenTheApplicationHasStarted) {
-  engine::Application app(std::make_unique<test::ScriptedPlatform>());
-  ASSERT_NE(StartScene::Load(app.GetScene(), env.content), nullptr);
-  for (int i = 0; i < 3; ++i) app.RunFrame();
+  auto session = env.Start(std::make_unique<test::ScriptedPlatform>());
+  ASSERT_EQ(session->Failure(), "");
+  for (int i = 0; i < 3; ++i) session->StepFrame();
   std::vector<std::string> calls;
   for (const auto& c : env.plugin.Calls())
     if (c.method.starts_with("KxAppsflyer")) calls.push_back(c.ToString());

@@ -7,8 +7,8 @@
 // where two builds' matches part.
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
     std::printf("match %d: %s\n", i, game::ToJson(record).c_str());
     std::fflush(stdout);
   }
-  std::printf("total: %d matches, %.1f simulated s in %.2f s of one thread (%.2f s of CPU): %.1f simulated s per s, "
-              "%.1f per CPU s\n",
-              matches, simulated, seconds, cpu, simulated / seconds, simulated / cpu);
+  std::printf(
+      "total: %d matches, %.1f simulated s in %.2f s of one thread (%.2f s of CPU): %.1f simulated s per s, "
+      "%.1f per CPU s\n",
+      matches, simulated, seconds, cpu, simulated / seconds, simulated / cpu);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/app/application.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <csignal>
 
@@ -111,8 +113,11 @@ void Application::DeliverQuit() {
 }
 
 void Application::InstallTerminationHandlers() {
-  std::signal(SIGINT, OnTerminationSignal);
-  std::signal(SIGTERM, OnTerminationSignal);
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a read or write under way goes on; the quit comes at the next frame
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 bool Application::TerminationRequested() { return terminationRequested != 0; }

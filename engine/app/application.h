@@ -78,7 +78,9 @@ class Application {
   // The quit notice: OnApplicationQuit to components, then OnQuitting. Delivered once.
   void DeliverQuit();
 
-  // SIGINT and SIGTERM ask the running application to quit (checked while pumping events).
+  // SIGINT, SIGTERM and SIGHUP (a closed terminal) ask the running application to quit, checked
+  // while pumping events, so the quit path saves. Install them first thing in main: a signal that
+  // comes before would end the process unsaved.
   static void InstallTerminationHandlers();
   static bool TerminationRequested();
 

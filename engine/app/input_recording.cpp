@@ -1,9 +1,11 @@
 #include "engine/app/input_recording.h"
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
 #include "engine/serialize/data_json.h"
+#include "engine/serialize/json_number.h"
 
 namespace engine {
 
@@ -75,36 +77,49 @@ std::optional<InputRecording> InputRecording::FromJson(const nlohmann::json& j, 
     if (error) *error = why;
     return std::nullopt;
   };
-  auto number = [](const nlohmann::json& v) { return v.is_number(); };
+  // Every number is read as the type it goes into, or refused: a recording read is the one written.
+  const auto member = [&j](const char* key) {
+    const nlohmann::json* v = JsonMember(j, key);
+    return v ? *v : nlohmann::json();
+  };
   if (!j.is_object()) return fail("the input is not an object");
   InputRecording r;
-  const auto& screen = j.value("screen", nlohmann::json());
-  if (!screen.is_array() || screen.size() != 2 || !screen[0].is_number_integer() || !screen[1].is_number_integer() ||
-      screen[0].get<int>() < 1 || screen[1].get<int>() < 1)
-    return fail("\"screen\" must be [width, height] in pixels");
-  r.screen = {screen[0].get<int>(), screen[1].get<int>()};
-  if (!number(j.value("dpi", nlohmann::json())) || !number(j.value("frameDelta", nlohmann::json())) ||
-      !j.value("frames", nlohmann::json()).is_number_integer())
-    return fail("\"dpi\", \"frameDelta\" and \"frames\" must be numbers");
-  r.dpi = j["dpi"].get<float>();
-  r.frameDelta = j["frameDelta"].get<float>();
-  r.frames = j["frames"].get<long long>();
-  if (!(r.frameDelta > 0) || r.frames < 0) return fail("\"frameDelta\" must be above 0 and \"frames\" at least 0");
-  for (const auto& a : j.value("resizes", nlohmann::json::array())) {
-    if (!a.is_array() || a.size() != 3 || !a[0].is_number_integer() || !a[1].is_number_integer() ||
-        !a[2].is_number_integer())
-      return fail("a resize must be [frame, width, height]");
-    r.resizes.push_back({a[0].get<long long>(), {a[1].get<int>(), a[2].get<int>()}});
+  const nlohmann::json screen = member("screen");
+  int width = 0, height = 0;  // 0: not given as a whole number
+  if (screen.is_array() && screen.size() == 2) {
+    if (const auto w = JsonNumber<int>(screen[0])) width = *w;
+    if (const auto h = JsonNumber<int>(screen[1])) height = *h;
   }
-  const auto& events = j.value("events", nlohmann::json::array());
-  if (!events.is_array()) return fail("\"events\" must be a list");
+  if (width < 1 || height < 1) return fail("\"screen\" must be [width, height] in pixels");
+  r.screen = {width, height};
+  const auto dpi = JsonNumber<float>(member("dpi"));
+  const auto frameDelta = JsonNumber<float>(member("frameDelta"));
+  const auto frames = JsonNumber<long long>(member("frames"));
+  if (!dpi || !frameDelta || !frames)
+    return fail("\"dpi\", \"frameDelta\" (numbers a float holds) and \"frames\" (a whole number) are needed");
+  r.dpi = *dpi;
+  r.frameDelta = *frameDelta;
+  r.frames = *frames;
+  if (!(r.frameDelta > 0) || r.frames < 0) return fail("\"frameDelta\" must be above 0 and \"frames\" at least 0");
+  const nlohmann::json resizes = member("resizes");
+  if (!resizes.is_null() && !resizes.is_array()) return fail("\"resizes\" must be a list");
+  for (const auto& a : resizes.is_array() ? resizes : nlohmann::json::array()) {
+    const bool three = a.is_array() && a.size() == 3;
+    const auto frame = three ? JsonNumber<long long>(a[0]) : std::nullopt;
+    const auto w = three ? JsonNumber<int>(a[1]) : std::nullopt;
+    const auto h = three ? JsonNumber<int>(a[2]) : std::nullopt;
+    if (!frame || !w || !h) return fail("a resize must be [frame, width, height], whole numbers");
+    r.resizes.push_back({*frame, {*w, *h}});
+  }
+  const nlohmann::json events = member("events");
+  if (!events.is_null() && !events.is_array()) return fail("\"events\" must be a list");
   for (std::size_t i = 0; i < events.size(); ++i) {
     const auto& a = events[i];
     const std::string where = "event " + std::to_string(i);
-    if (!a.is_array() || a.size() < 2 || !a[0].is_number_integer() || !a[1].is_string())
-      return fail(where + " must be [frame, kind, ...]");
+    const auto frame = a.is_array() && a.size() >= 2 ? JsonNumber<long long>(a[0]) : std::nullopt;
+    if (!frame || !a[1].is_string()) return fail(where + " must be [frame, kind, ...] with a whole frame number");
     Entry e;
-    e.frame = a[0].get<long long>();
+    e.frame = *frame;
     const std::string name = a[1].get<std::string>();
     const auto found = std::find_if(kKinds.begin(), kKinds.end(), [&](const KindName& k) { return name == k.name; });
     if (found == kKinds.end()) return fail(where + ": no kind \"" + name + "\"");
@@ -115,17 +130,20 @@ std::optional<InputRecording> InputRecording::FromJson(const nlohmann::json& j, 
     if (a.size() != expected)
       return fail(where + ": \"" + name + "\" takes " + std::to_string(expected - 2) + " values");
     if (HasId(k)) {
-      if (!a[at].is_number_integer()) return fail(where + ": the id must be an integer");
-      e.event.id = a[at++].get<int>();
+      const auto id = JsonNumber<int>(a[at++]);
+      if (!id) return fail(where + ": the id must be a whole number an int holds");
+      e.event.id = *id;
     }
     if (HasPosition(k)) {
-      if (!number(a[at]) || !number(a[at + 1])) return fail(where + ": the position must be numbers");
-      e.event.position = {a[at].get<float>(), a[at + 1].get<float>()};
+      const auto x = JsonNumber<float>(a[at]), y = JsonNumber<float>(a[at + 1]);
+      if (!x || !y) return fail(where + ": the position must be numbers a float holds");
+      e.event.position = {*x, *y};
       at += 2;
     }
     if (k == Kind::Dpi) {
-      if (!number(a[at])) return fail(where + ": the density must be a number");
-      e.event.position.x = a[at].get<float>();
+      const auto density = JsonNumber<float>(a[at]);
+      if (!density) return fail(where + ": the density must be a number a float holds");
+      e.event.position.x = *density;
     }
     if (k == Kind::Text) {
       if (!a[at].is_string()) return fail(where + ": the text must be a string");

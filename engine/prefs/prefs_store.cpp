@@ -42,7 +42,12 @@ json FloatJson(float f) {
 }
 
 std::optional<float> FloatFromJson(const json& v) {
-  if (v.is_number()) return static_cast<float>(v.get<double>());
+  // A number beyond a float would read as infinity (and write back as "inf"): not a float entry.
+  if (v.is_number()) {
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+  }
   if (!v.is_string()) return std::nullopt;
   const std::string s = v.get<std::string>();
   if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
@@ -51,25 +56,111 @@ std::optional<float> FloatFromJson(const json& v) {
   return std::nullopt;
 }
 
+// Strict UTF-8: what a JSON text may hold (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t extra = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the allowed range of the second byte
+    if (b >= 0xc2 && b <= 0xdf) {
+      extra = 1;
+    } else if (b >= 0xe0 && b <= 0xef) {
+      extra = 2;
+      if (b == 0xe0) low = 0xa0;
+      if (b == 0xed) high = 0x9f;
+    } else if (b >= 0xf0 && b <= 0xf4) {
+      extra = 3;
+      if (b == 0xf0) low = 0x90;
+      if (b == 0xf4) high = 0x8f;
+    } else {
+      return false;
+    }
+    if (s.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if (k == 1 ? (c < low || c > high) : (c & 0xc0) != 0x80) return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string ToHex(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 0xf];
+  }
+  return out;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return out;
+}
+
+// Every key is UTF-8 (Set refuses others), so a strict dump never throws here.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::strict); }
+
+// One line of the file: "<key>": {"<kind>": <value>}.
+std::string EntryText(std::string_view key, const PrefsStore::Value& value) {
+  json e = json::object();
+  if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    e["int"] = *i;
+  } else if (const auto* f = std::get_if<float>(&value)) {
+    e["float"] = FloatJson(*f);
+  } else if (const std::string& text = std::get<std::string>(value); IsUtf8(text)) {
+    e["string"] = text;
+  } else {
+    // Text that is not UTF-8 cannot be a JSON string; its bytes are kept as they are, in hex.
+    e["bytes"] = ToHex(text);
+  }
+  return Dump(json(std::string(key))) + ": " + Dump(e);
+}
+
+// A function, not a global: a store made while statics are being set up may already need it.
+const std::string& Header() {
+  static const std::string header =
+      "{\"format\": \"" + std::string(kFormat) + "\", \"version\": " + std::to_string(kVersion) + ", \"values\": {";
+  return header;
+}
+constexpr std::size_t kFooterSize = 4;     // "\n}}\n"
+constexpr std::size_t kSeparatorSize = 4;  // ",\n  " (the first entry's "\n  " is one shorter)
+
+std::size_t EntrySize(std::string_view key, const PrefsStore::Value& value) {
+  return kSeparatorSize + EntryText(key, value).size();
+}
+
 std::string Serialize(const std::map<std::string, PrefsStore::Value, std::less<>>& values) {
   // One entry per line, so the file reads and diffs well.
-  const auto dump = [](const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); };
-  std::string out =
-      "{\"format\": \"" + std::string(kFormat) + "\", \"version\": " + std::to_string(kVersion) + ", \"values\": {";
+  std::string out = Header();
   bool first = true;
   for (const auto& [key, value] : values) {
-    json e = json::object();
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-      e["int"] = *i;
-    } else if (const auto* f = std::get_if<float>(&value)) {
-      e["float"] = FloatJson(*f);
-    } else {
-      e["string"] = std::get<std::string>(value);
-    }
     out += first ? "\n  " : ",\n  ";
     first = false;
-    // Text that is not UTF-8 cannot be JSON; such bytes become U+FFFD rather than failing the save.
-    out += dump(json(key)) + ": " + dump(e);
+    out += EntryText(key, value);
   }
   out += first ? "}}\n" : "\n}}\n";
   return out;
@@ -95,10 +186,14 @@ std::optional<PrefsStore::Value> ParseEntry(const json& e, std::string& why) {
     why = "\"int\" is not a 32-bit integer";
   } else if (kind == "float") {
     if (auto f = FloatFromJson(v)) return *f;
-    why = "\"float\" is not a number";
+    why = "\"float\" is not a number a float holds";
   } else if (kind == "string") {
     if (v.is_string()) return v.get<std::string>();
     why = "\"string\" is not text";
+  } else if (kind == "bytes") {
+    if (v.is_string())
+      if (auto bytes = FromHex(v.get_ref<const std::string&>())) return std::move(*bytes);
+    why = "\"bytes\" is not text of hexadecimal byte pairs";
   } else {
     why = "unknown kind \"" + kind + "\"";
   }
@@ -190,7 +285,7 @@ fs::path FreeSetAsideName(const fs::path& file) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) {}
+PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) { RecountSize(); }
 
 PrefsStore::~PrefsStore() {
   if (currentStore == this) currentStore = nullptr;
@@ -253,6 +348,7 @@ void PrefsStore::RemoveStaleTemporaries() const {
 
 PrefsStore::LoadResult PrefsStore::Load() {
   values_.clear();
+  RecountSize();
   dirty_ = false;
   setAside_.clear();
   unreadable_ = false;
@@ -281,6 +377,7 @@ PrefsStore::LoadResult PrefsStore::Load() {
   if (text) {
     if (auto parsed = Parse(*text, file_, why)) {
       values_ = std::move(*parsed);
+      RecountSize();
       return LoadResult::Loaded;
     }
   }
@@ -314,8 +411,15 @@ bool PrefsStore::Save() {
     Log::Error("preferences: not saved: " + file_.string() + " is in use by another instance of the game");
     return false;
   }
+  const std::string text = Serialize(values_);
+  if (text.size() > kMaxFileSize) {
+    // Load would set such a file aside, and the progress in it with it.
+    Log::Error("preferences: not saved: the store would be " + std::to_string(text.size()) +
+               " bytes, more than a store file may have (" + std::to_string(kMaxFileSize) + ")");
+    return false;
+  }
   std::string error;
-  if (!WriteFileAtomically(file_, Serialize(values_), &error)) {
+  if (!WriteFileAtomically(file_, text, &error)) {
     Log::Error("preferences: not saved: " + error);
     return false;
   }
@@ -328,6 +432,7 @@ bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) !
 void PrefsStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
+  size_ -= EntrySize(it->first, it->second);
   values_.erase(it);
   dirty_ = true;
 }
@@ -335,21 +440,43 @@ void PrefsStore::DeleteKey(std::string_view key) {
 void PrefsStore::DeleteAll() {
   if (!values_.empty()) dirty_ = true;
   values_.clear();
+  RecountSize();
 }
 
-void PrefsStore::Set(std::string_view key, Value value) {
+void PrefsStore::RecountSize() {
+  size_ = Header().size() + kFooterSize;
+  for (const auto& [key, value] : values_) size_ += EntrySize(key, value);
+}
+
+bool PrefsStore::Set(std::string_view key, Value value) {
+  // A key that is not UTF-8 would reach the file changed, and could become another key; values
+  // that are not keep their bytes (EntryText).
+  if (!IsUtf8(key)) {
+    Log::Error("preferences: not stored: the key \"" + ToHex(key) + "\" (in hex) is not UTF-8 text");
+    return false;
+  }
   auto it = values_.find(key);
+  const std::size_t now = it == values_.end() ? 0 : EntrySize(it->first, it->second);
+  const std::size_t next = EntrySize(key, value);
+  if (size_ - now + next > kMaxFileSize) {
+    Log::Error("preferences: not stored: \"" + std::string(key) + "\" would make the store " +
+               std::to_string(size_ - now + next) + " bytes, more than a store file may have (" +
+               std::to_string(kMaxFileSize) + ")");
+    return false;
+  }
+  size_ = size_ - now + next;
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::move(value));
   } else {
     it->second = std::move(value);
   }
   dirty_ = true;
+  return true;
 }
 
-void PrefsStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
-void PrefsStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void PrefsStore::SetString(std::string_view key, std::string value) { Set(key, std::move(value)); }
+bool PrefsStore::SetInt(std::string_view key, std::int32_t value) { return Set(key, value); }
+bool PrefsStore::SetFloat(std::string_view key, float value) { return Set(key, value); }
+bool PrefsStore::SetString(std::string_view key, std::string value) { return Set(key, std::move(value)); }
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
   auto it = values_.find(key);

@@ -55,9 +55,12 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  void SetInt(std::string_view key, std::int32_t value);
-  void SetFloat(std::string_view key, float value);
-  void SetString(std::string_view key, std::string value);
+  // False, logged, and nothing changed when the key is not UTF-8 text or the value would make the
+  // store larger than a store file may be (Load would set such a file aside). Text values are kept
+  // byte for byte, UTF-8 or not.
+  bool SetInt(std::string_view key, std::int32_t value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string value);
   // A key that is missing or holds another kind of value reads as the default.
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0) const;
@@ -69,7 +72,8 @@ class PrefsStore {
   const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
 
  private:
-  void Set(std::string_view key, Value value);
+  bool Set(std::string_view key, Value value);
+  void RecountSize();
   // Takes the file's lock once; true when this store holds it (or the file system has no locks).
   bool Lock();
   void RemoveStaleTemporaries() const;
@@ -82,6 +86,7 @@ class PrefsStore {
   bool unreadable_ = false;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  std::size_t size_ = 0;  // at least the size of the file Save would write
 };
 
 }  // namespace engine

@@ -105,7 +105,11 @@ requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
   static void Read(const json& v, T& out, ReadContext& c) {
     if (!v.is_number()) detail::WrongKind(v, "a number", c);
-    out = v.get<T>();
+    // A number the type cannot hold would be infinite (and undefined to convert): an error instead.
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      c.Fail("number " + v.dump() + " is out of range");
+    out = static_cast<T>(d);
   }
   static json Write(const T& v) { return v; }
 };

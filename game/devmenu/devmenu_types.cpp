@@ -7,6 +7,7 @@
 #include "game/devmenu/dev_menu.h"
 #include "game/devmenu/dev_tools.h"
 #include "game/devmenu/draggable_button.h"
+#include "game/devmenu/hidden_interface.h"
 #include "game/devmenu/ui_button_widget.h"
 #include "game/devmenu/ui_color_widget.h"
 #include "game/devmenu/ui_input_widget.h"
@@ -33,6 +34,7 @@ void RegisterDevmenuTypes() {
   engine::TypeOf<CustomGUI>();
   engine::TypeOf<DebugOverlay>();
   engine::TypeOf<DevTools>();
+  engine::TypeOf<HiddenInterface>();
 }
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/devmenu/game_dev_content.h"
 
-#include <initializer_list>
-
 #include "engine/core/enum_names.h"
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
@@ -13,6 +11,7 @@
 #include "game/devmenu/dev_canvas.h"
 #include "game/devmenu/draggable_button.h"
 #include "game/devmenu/field_rows.h"
+#include "game/devmenu/hidden_interface.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
 #include "game/gameplay/palette.h"
@@ -63,7 +62,8 @@ GameDevContent::GameDevContent() : OptionalDevContent(PaletteNames(), CurrentPal
   const DevCanvas* canvas = DevCanvas::Prefab().Instance();
   const DraggableButton* button = canvas ? canvas->ButtonDevMenu() : nullptr;
   const GuiManager* gui = GuiManager::InstanceIfExist();
-  const bool interfaceShown = !gui || !gui->Screens() || gui->Screens()->GetGameObject()->ActiveSelf();
+  const HiddenInterface* hider = gui ? gui->GetComponent<HiddenInterface>() : nullptr;
+  const bool interfaceShown = !hider || !hider->Enabled();
   for (const auto& widget : Widgets()) {
     auto* tumbler = dynamic_cast<TumblerWidget*>(widget.get());
     if (tumbler && tumbler->Label == UaButtonLabel) tumbler->IsOn = !button || button->IsImageShown();
@@ -81,11 +81,14 @@ void GameDevContent::OnUnlockAll() {
 }
 
 void GameDevContent::OnChangeUIUX(bool isActive) {
-  const GuiManager* gui = GuiManager::InstanceIfExist();
+  // The interface stops being drawn, not running: switched off and on, it shows what it would
+  // have shown all along.
+  GuiManager* gui = GuiManager::InstanceIfExist();
   if (!gui) return;
-  for (engine::Component* part :
-       std::initializer_list<engine::Component*>{gui->InGame(), gui->Screens(), gui->Popups()})
-    if (part) part->GetGameObject()->SetActive(isActive);
+  HiddenInterface* hider = gui->GetComponent<HiddenInterface>();
+  if (!hider && isActive) return;
+  if (!hider) hider = gui->GetGameObject()->AddComponent<HiddenInterface>();
+  hider->SetEnabled(!isActive);
 }
 
 void GameDevContent::OnChangeBackground(const std::string& backgroundName) {

@@ -193,6 +193,7 @@ void Character::FixedUpdate() {
   const glm::vec3 p = rb->Position();
   if (p.y != 0) rb->SetPosition(glm::vec3(p.x, 0, p.z));
   if (!isDisabled) rb->SetVelocity(glm::vec3(0.0f));
+  StoreIfHome();
 }
 
 // [SECTION] gold
@@ -227,7 +228,20 @@ void Character::StoreGoldOnBase() {
   if (stored > 0) OnGoldStored.Raise(this, stored);
 }
 
+bool Character::IsInsideOwnBase() const {
+  const TeamBase* base = teamBase.Get();
+  return base && base->ContainsXZ(GetTransform()->Position());
+}
+
+bool Character::StoreIfHome() {
+  if (collectedGoldCount == 0 || isDisabled || isGameFinished || !IsInsideOwnBase()) return false;
+  StoreGoldOnBase();
+  return true;
+}
+
 void Character::OnTriggerEnter(engine::Collider& other) {
+  // Time up is final: what lies where stays there, whoever still moves.
+  if (isGameFinished) return;
   engine::Rigidbody* otherBody = other.AttachedRigidbody();
   GoldBar* bar = otherBody ? otherBody->GetComponent<GoldBar>() : nullptr;
   // A bar another character picked up earlier in this step is nobody's any more.
@@ -277,6 +291,7 @@ void Character::RecoverFromPush() {
 }
 
 void Character::FinishGame() {
+  isGameFinished = true;
   StopMovement();
   if (engine::Animator* a = animator.Get()) a->SetFloat(SpeedKey, 0);
   DestroyNickname();

@@ -84,6 +84,8 @@ class Character : public engine::Component {
   bool IsRunnning() const;
   int CollectedGoldCount() const { return collectedGoldCount; }
   bool IsDisabled() const { return isDisabled; }
+  // Told that the match is over: it picks up and stores nothing any more.
+  bool IsGameFinished() const { return isGameFinished; }
   bool IsCollidingWithBorder() const { return borderContacts > 0; }
   float Speed() const { return speed; }
   float RunningChargeTimer() const { return runningChargeTimer; }
@@ -120,6 +122,10 @@ class Character : public engine::Component {
   // The character's announcer, made under the overlay on first need.
   Announcer* MakeAnnouncer();
   void SetAnimatorSpeed(float value);
+  bool IsInsideOwnBase() const;
+  // Stores what it carries when it stands in its own base, up and playing: whoever gains gold there
+  // (a steal, a bar picked up, getting up from a push) stores it without walking out and in again.
+  bool StoreIfHome();
 
   engine::RoutineHandle movementRoutine;
   float runningChargeTimer = 0;
@@ -130,6 +136,7 @@ class Character : public engine::Component {
   MovementState currentMovementState = MovementState::Idle;
   int collectedGoldCount = 0;
   bool isDisabled = false;
+  bool isGameFinished = false;
 
  private:
   engine::Routine Movement();

@@ -79,6 +79,9 @@ std::vector<GameConfig::DataError> GameConfig::DataErrors() const {
   rule(std::none_of(pilesDistanceDependentWeights.begin(), pilesDistanceDependentWeights.end(),
                     [](int w) { return w < 0; }),
        "pilesDistanceDependentWeights", "weights cannot be negative");
+  rule(std::none_of(pilesDistanceDependentWeights.begin(), pilesDistanceDependentWeights.end(),
+                    [](int w) { return w > MaxPileWeight; }),
+       "pilesDistanceDependentWeights", "a weight cannot be above 1000000");
   rule(enemyBaseWeightMultiplier >= 0, "enemyBaseWeightMultiplier", "cannot be negative");
   rule(!pushBaseAnnouncerTexts.empty(), "pushBaseAnnouncerTexts", "needs at least one text");
   rule(!stealAnnouncerTexts.empty(), "stealAnnouncerTexts", "needs at least one text");

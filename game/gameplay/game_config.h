@@ -55,6 +55,8 @@ class GameConfig final : public ScriptableSingleton<GameConfig> {
   float enemyBaseWeightMultiplier = 0;
   // From closest to the most remote
   std::vector<int> pilesDistanceDependentWeights;
+  // Weights are shares, not amounts: a bound keeps their sum over any field's piles a number.
+  static constexpr int MaxPileWeight = 1000000;
   // Announcers
   std::vector<std::string> pushBaseAnnouncerTexts;
   std::vector<std::string> stealAnnouncerTexts;

@@ -261,7 +261,8 @@ void Level::StartCameraFollow(CameraController* camera) {
 // [SECTION] collisions between the teams
 
 void Level::OnCharactersCollision(Character* character, Character* otherCharacter) {
-  if (!character || !otherCharacter) return;
+  // After time is up nobody steals or scatters: the result stands as the bases show it.
+  if (!character || !otherCharacter || finished) return;
   // Only this level's characters; the event is shared by all.
   if (!charactersRoot || !character->GetTransform()->IsChildOf(charactersRoot.Get())) return;
   for (const Pair& p : collisionsToHandle)
@@ -273,7 +274,7 @@ void Level::OnCharactersCollision(Character* character, Character* otherCharacte
 engine::Routine Level::HandleCollisions() {
   // Resumes after every contact report of this physics step.
   co_await engine::NextFixedStep{};
-  for (std::size_t i = 0; i < collisionsToHandle.size(); ++i)
+  for (std::size_t i = 0; i < collisionsToHandle.size() && !finished; ++i)
     Resolve(collisionsToHandle[i][0], collisionsToHandle[i][1]);
   collisionsToHandle.clear();
   collisionHandleRoutine = {};

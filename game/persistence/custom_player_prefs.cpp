@@ -135,6 +135,16 @@ std::optional<double> CustomPlayerPrefs::ParseDouble(std::string_view text) {
   return value;
 }
 
+std::optional<std::string> CustomPlayerPrefs::ObjectText(std::string_view key, const nlohmann::ordered_json& object) {
+  try {
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+  } catch (const nlohmann::json::exception& e) {
+    CustomDebug::LogError("CustomPlayerPrefs: \"" + std::string(key) + "\" is not stored (" + e.what() +
+                          "); it keeps its value");
+    return std::nullopt;
+  }
+}
+
 void CustomPlayerPrefs::LogBadObject(std::string_view key, std::string_view why) {
   CustomDebug::LogWarning("CustomPlayerPrefs: the value of \"" + std::string(key) + "\" cannot be read (" +
                           std::string(why) + "); using none");

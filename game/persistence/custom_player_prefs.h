@@ -39,12 +39,16 @@ class CustomPlayerPrefs {
   static void SetBool(std::string_view key, bool value, bool isSaveImmediately);
   static void SetDouble(std::string_view key, double value, bool isSaveImmediately);
   static void SetDateTime(std::string_view key, const DateTime& value, bool isSaveImmediately);
-  // Null stores "".
+  // Null stores "". An object with text that is not UTF-8 has no JSON form: it is refused with an
+  // error and the key keeps its value.
   template <class T>
   static void SetObjectValue(std::string_view key, const T* value, bool isSaveImmediately) {
-    SetString(key,
-              value ? engine::ToDataJson(*value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "",
-              isSaveImmediately);
+    if (!value) {
+      SetString(key, "", isSaveImmediately);
+      return;
+    }
+    if (std::optional<std::string> text = ObjectText(key, engine::ToDataJson(*value)))
+      SetString(key, *text, isSaveImmediately);
   }
 
   static int GetInt(std::string_view key, int defaultValue = DEFAULT_INT_VALUE);
@@ -98,6 +102,7 @@ class CustomPlayerPrefs {
     return std::nullopt;
   }
   static void LogBadObject(std::string_view key, std::string_view why);
+  static std::optional<std::string> ObjectText(std::string_view key, const nlohmann::ordered_json& object);
   static void SaveIf(bool isSaveImmediately);
 };
 

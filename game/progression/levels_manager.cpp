@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/text_asset.h"
@@ -35,11 +36,22 @@ namespace game {
 namespace {
 constexpr int kPaletteCount = 5;
 
-std::string Trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
+// A row as a name: control characters (tabs, carriage returns, any other) and spaces are blanks,
+// runs of blanks inside become one space, blanks around go.
+std::string NameOfRow(std::string_view row) {
+  std::string name;
+  bool blank = false;
+  for (const char c : row) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f || b == ' ') {
+      blank = !name.empty();
+      continue;
+    }
+    if (blank) name += ' ';
+    blank = false;
+    name += c;
+  }
+  return name;
 }
 
 std::string ScoresText(const ScoreList& scores) {
@@ -95,22 +107,25 @@ void LevelsManager::OnDestroy() {
   AlwaysExistingManager<LevelsManager>::OnDestroy();
 }
 
-bool LevelsManager::IsPlayableRecord(const Data& record) const {
+bool LevelsManager::IsReadableRecord(const Data& record) {
   if (record.levels.empty()) return false;
   if (record.currentLevelIndex < 0 || record.currentLevelIndex >= static_cast<int>(record.levels.size())) return false;
-  return std::all_of(record.levels.begin(), record.levels.end(),
-                     [this](LevelType t) { return std::find(levels.begin(), levels.end(), t) != levels.end(); });
+  const auto named = [](LevelType t) {
+    const auto entries = engine::EnumEntries<LevelType>();
+    return std::any_of(entries.begin(), entries.end(), [t](const auto& e) { return e.value == t; });
+  };
+  return std::all_of(record.levels.begin(), record.levels.end(), named);
 }
 
 void LevelsManager::LoadData() {
+  // A level whose template is missing or broken keeps its place: CreateLevel passes over it.
   std::optional<Data> stored = CustomPlayerPrefs::GetObjectValue<Data>(LevelsManagerDataKey);
-  if (stored && IsPlayableRecord(*stored)) {
+  if (stored && IsReadableRecord(*stored)) {
     data = std::move(*stored);
     return;
   }
   if (stored)
-    CustomDebug::LogWarning("LevelsManager: the stored level order names levels that cannot be played; starting afresh",
-                            this);
+    CustomDebug::LogWarning("LevelsManager: the stored level order is not one of levels; starting afresh", this);
   data = Data{levels, 0};
   CustomPlayerPrefs::SetObjectValue(LevelsManagerDataKey, &data, false);
 }
@@ -125,10 +140,10 @@ void LevelsManager::LoadNicknames() {
 }
 
 std::vector<std::string> LevelsManager::ParseNicknames(std::string_view text) {
-  // Rows are names as they read: no carriage returns, no blank rows.
+  // Rows are names as they read: no control characters, no blank rows.
   std::vector<std::string> names;
   for (const std::string& row : CSVReader::SplitCsvGridByRows(text)) {
-    std::string name = Trimmed(row);
+    std::string name = NameOfRow(row);
     if (!name.empty()) names.push_back(std::move(name));
   }
   return names;
@@ -159,6 +174,8 @@ bool LevelsManager::IsSelfRunning() const {
 }
 
 LevelType LevelsManager::CurrentLevelType() const {
+  // Once its match has ended the record already names the next level; this one is still in play.
+  if (currentLevel) return currentLevelType;
   if (data.levels.empty()) return LevelType::Level1;
   return data.levels[static_cast<std::size_t>(
       std::clamp(data.currentLevelIndex, 0, static_cast<int>(data.levels.size()) - 1))];
@@ -184,7 +201,9 @@ std::shared_ptr<Palette> LevelsManager::SelectPalette() {
 }
 
 void LevelsManager::CreateLevel() {
-  if (!configPlayable || data.levels.empty()) {
+  // From here on the record names the level being made (a finished one left it at the next).
+  recordAdvanced = false;
+  if (!configPlayable || levels.empty()) {
     engine::Log::Error("LevelsManager: no match can start on this content (see the errors above)");
     return;
   }
@@ -200,19 +219,56 @@ void LevelsManager::CreateLevel() {
     }
   }
   currentPalette = SelectPalette();
-  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(CurrentLevelType());
-  currentLevel.Reset(ObjectCreator::CreateObject<Level>(tmpl.get(), GetGameObject(), false, true));
-  Level* level = currentLevel.Get();
-  if (!level) {
-    engine::Log::Error("LevelsManager: the template of " + engine::EnumName(CurrentLevelType()) + " has no Level");
-    return;
+  // A level that cannot be played is passed over, by name, and the order goes on; enough tries for
+  // the rest of this cycle and a whole new one.
+  const std::size_t tries = data.levels.size() + levels.size() + 1;
+  for (std::size_t i = 0; i < tries; ++i) {
+    currentLevelType = CurrentLevelType();
+    std::string why;
+    if (Level* level = MakeLevel(currentLevelType, why)) {
+      currentLevel.Reset(level);
+      if (CameraController* c = camera.Get()) c->SetDefault();
+      if (IsSelfRunning())
+        Scheduler::Instance()->CallMethodWithDelay(this, Scheduler::Callback(this, &LevelsManager::PlayLevel),
+                                                   selfRunStartDelay, false);
+      return;
+    }
+    engine::Log::Error("LevelsManager: " + engine::EnumName(currentLevelType) + " cannot be played (" +
+                       TemplateFile(currentLevelType) + why + "); going on with the next level");
+    AdvanceRecord();
+    recordAdvanced = false;
   }
-  level->Initialize(currentPalette.get());
-  level->CreatePlayer(currentPalette.get());
-  if (CameraController* c = camera.Get()) c->SetDefault();
-  if (IsSelfRunning())
-    Scheduler::Instance()->CallMethodWithDelay(this, Scheduler::Callback(this, &LevelsManager::PlayLevel),
-                                               selfRunStartDelay, false);
+  engine::Log::Error("LevelsManager: no level of the order can be played (see the errors above)");
+}
+
+std::string LevelsManager::TemplateFile(LevelType type) {
+  // Links name their files by project path ("content/Resources/..."), in this run's content folder.
+  AssetLinkWrapper* wrapper = ContentStorage::Instance()->LinkWrapperByType(type);
+  engine::AssetDatabase* db = engine::AssetDatabase::Current();
+  if (!wrapper || !wrapper->link.IsAssetExists() || !db) return {};
+  return (db->ContentRoot() / std::filesystem::path(wrapper->link.FullPath()).lexically_relative("content")).string() +
+         ": ";
+}
+
+Level* LevelsManager::MakeLevel(LevelType type, std::string& why) {
+  std::shared_ptr<engine::Template> tmpl = ContentStorage::Instance()->PrefabByType(type);
+  if (!tmpl) {
+    why = "its template is missing or cannot be read";
+    return nullptr;
+  }
+  engine::GameObject* made = ObjectCreator::CreateObject(tmpl.get(), GetGameObject(), false, true);
+  Level* level = made ? made->GetComponent<Level>() : nullptr;
+  if (level) {
+    level->Initialize(currentPalette.get());
+    level->CreatePlayer(currentPalette.get());
+    if (level->GetPlayer()) return level;
+    why = "it has no place for the player";
+    level->ReleaseGold();
+  } else {
+    why = "its template has no Level";
+  }
+  if (made) engine::Scene::DestroyObject(made);
+  return nullptr;
 }
 
 void LevelsManager::ShowScreen(GuiScreenType type) {
@@ -278,6 +334,10 @@ void LevelsManager::OnLevelFinish() {
       player > enemy ? GuiScreenType::Victory : (player < enemy ? GuiScreenType::Defeat : GuiScreenType::Complete);
   lastResult = result;
   ReportToGameServices(*level, result == GuiScreenType::Victory);
+  // What the match earned reaches the disk now: a crash or a quit on the result screen must not
+  // lose it, nor play the finished level again at the next launch.
+  AdvanceRecord();
+  CustomPlayerPrefs::Save();
   engine::Log::Info(fmt::format("{} ({}): {} {} : {}; your team: {}; their team: {}",
                                 engine::EnumName(CurrentLevelType()), engine::EnumName(currentPaletteType),
                                 result == GuiScreenType::Victory  ? "victory"
@@ -353,6 +413,12 @@ void LevelsManager::RestartCurrentLevel() {
 
 void LevelsManager::DestroyCurrentLevel() {
   DestroyLevelObject();
+  AdvanceRecord();  // nothing when its finished match has moved the record on already
+}
+
+void LevelsManager::AdvanceRecord() {
+  if (recordAdvanced) return;
+  recordAdvanced = true;
   data.currentLevelIndex += 1;
   if (data.currentLevelIndex >= static_cast<int>(data.levels.size())) {
     const LevelType last = data.levels.empty() ? LevelType::Level1 : data.levels.back();

@@ -52,6 +52,7 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void CreateLevel();
   void PlayLevel() override;
   void Restart() override;
+  // Removes the level and moves the record on to the next one (unless its finished match did).
   void DestroyCurrentLevel();
   // The level in play made again from its template, from the start screen, the order where it was:
   // what a change of the level's file (or of what a match is made of) while the game runs asks for.
@@ -68,7 +69,8 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   // A random row of the table; within one match a row already given (or the player's name) passes
   // to the next free row, so a scores table never shows a name twice.
   std::string RandomNickname();
-  // The names of a nickname table: one a row, without blanks around them, blank rows left out.
+  // The names of a nickname table: one a row, control characters as blanks, runs of blanks inside as
+  // one space, none around them, blank rows left out.
   static std::vector<std::string> ParseNicknames(std::string_view text);
   // Whether this manager starts matches and restarts levels by itself.
   bool IsSelfRunning() const;
@@ -83,9 +85,15 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   void ReportToGameServices(const Level& level, bool victory);
   std::shared_ptr<Palette> SelectPalette();
   void LoadData();
-  bool IsPlayableRecord(const Data& record) const;
+  static bool IsReadableRecord(const Data& record);
+  // The level of `type`, initialised with its player; none, and `why` set, when it cannot be played.
+  Level* MakeLevel(LevelType type, std::string& why);
+  // "<file>: " of the level's template, or nothing when the storage names none.
+  static std::string TemplateFile(LevelType type);
   void LoadNicknames();
   void Shuffle(std::vector<LevelType>& list);
+  // The record to the next level, a new cycle after the last, stored (save flag off); once a level.
+  void AdvanceRecord();
   void ShowScreen(GuiScreenType type);
   void DestroyLevelObject();
   void StartCameraMove();
@@ -94,6 +102,8 @@ class LevelsManager final : public AlwaysExistingManager<LevelsManager>, public 
   engine::Ref<Level> currentLevel;
   std::shared_ptr<Palette> currentPalette;
   PaletteType currentPaletteType = PaletteType::Type_0;
+  LevelType currentLevelType = LevelType::Level1;  // of the level in play
+  bool recordAdvanced = false;                     // the record names the level after the one in play
   Data data;
   std::vector<std::string> randomNicknames;
   std::vector<std::string> givenNicknames;  // this match's names so far

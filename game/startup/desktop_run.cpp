@@ -86,7 +86,6 @@ int RunOnDesktop(DesktopRunOptions options) {
       std::ofstream(replayData->Path() / "prefs.json", std::ios::binary) << replay->prefs.dump();
     session.dataDirectory = replayData->Path();
   }
-  const nlohmann::json prefsAtStart = record ? PrefsAtStart(session.dataDirectory) : nlohmann::json();
 
   engine::Application::InstallTerminationHandlers();
   std::unique_ptr<engine::Platform> platform = engine::CreatePlatform(options.platform);
@@ -96,9 +95,17 @@ int RunOnDesktop(DesktopRunOptions options) {
   // Asked for a window and got none: the game plays by itself, and its picture is kept in a file
   // (a replay plays what it recorded).
   const bool noDisplay = options.platform.mode == engine::PlatformMode::Window && !inWindow && !replay;
+  if (noDisplay) session.autoplay = true;
+  // The autopilot's matches and the name it types are not the player's: an unattended run keeps
+  // a profile of its own beside the player's files, and leaves those as they are.
+  if (session.autoplay && !replay) {
+    session.dataDirectory /= kAutoplayProfile;
+    std::printf("ingot: the autopilot plays on a profile of its own in %s; the player's data stay as they are.\n",
+                session.dataDirectory.string().c_str());
+  }
+  const nlohmann::json prefsAtStart = record ? PrefsAtStart(session.dataDirectory) : nlohmann::json();
   const std::filesystem::path latest = session.dataDirectory / "latest_frame.png";
   if (noDisplay) {
-    session.autoplay = true;
     if (drawing) {
       std::printf(
           "ingot: no display here, so the game plays by itself off-screen (the autopilot steers).\n"

@@ -25,11 +25,14 @@ struct DesktopRunOptions {
   long long recordFrom = 1;
 };
 
+// Where an autoplay run keeps its preferences and services, inside the data directory.
+inline constexpr const char* kAutoplayProfile = "autoplay";
+
 // The game on a desktop: the platform the options ask for (a window, off-screen, headless; one
 // that falls back without a display plays by itself and keeps its latest frame as a picture),
-// recorded or replayed, sound in a window, a GameSession over it run to its end, and a replay's end
-// checked against the recording. Returns the process exit code: 0 the run did its job, 1 it could
-// not (the reason printed), 2 a bad request, 3 a replay that ended differently.
+// recorded or replayed, an autoplay run on a profile of its own (kAutoplayProfile), sound in a window, a GameSession
+// over it run to its end, and a replay's end checked against the recording. Returns the process exit code: 0 the run
+// did its job, 1 it could not (the reason printed), 2 a bad request, 3 a replay that ended differently.
 int RunOnDesktop(DesktopRunOptions options);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/app/application.h"
 #include "engine/app/command_line.h"
 #include "engine/app/platform_options.h"
 #include "engine/core/enum_names.h"
@@ -37,6 +38,9 @@ int Usage(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a Ctrl+C, kill or closed terminal during start-up ends the run through its quit
+  // path (which saves) instead of ending the process where it stands.
+  engine::Application::InstallTerminationHandlers();
   engine::CommandLine cli("ingot",
                           "Ingot: a casual arena game of gold and teams.\n"
                           "Exits with 0 when the run did its job, 1 when it could not (it says why, with the file "

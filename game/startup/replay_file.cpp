@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/transform.h"
+#include "engine/serialize/json_number.h"
 #include "game/gameplay/character.h"
 #include "game/gameplay/gold_bar.h"
 #include "game/gameplay/gold_pile.h"
@@ -133,38 +135,66 @@ std::optional<ReplayFile> ReplayFile::Read(const std::filesystem::path& file, st
     if (error) *error = file.string() + ": " + why;
     return std::nullopt;
   };
+  using engine::JsonMember;
+  using engine::JsonNumber;
   std::string why;
   const auto text = engine::ReadFileText(file, &why);
   if (!text) return fail(why);
   const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) return fail("not a replay (not a JSON object)");
-  if (j.value("version", 0) != Version)
-    return fail(fmt::format("a replay of version {}, this game reads version {}", j.value("version", 0), Version));
+  const nlohmann::json* version = JsonMember(j, "version");
+  if (!version) return fail("not a replay (no \"version\")");
+  if (const auto v = JsonNumber<int>(*version); !v || *v != Version)
+    return fail(fmt::format("not a replay this game reads: \"version\" is {}, this game reads version {}",
+                            version->dump(), Version));
   ReplayFile r;
-  if (!j.contains("seed") || !j["seed"].is_number_unsigned()) return fail("\"seed\" must be a whole number");
-  r.seed = j["seed"].get<std::uint64_t>();
-  if (j.contains("level")) {
-    if (!j["level"].is_string()) return fail("\"level\" must be a level's name");
-    r.level = j["level"].get<std::string>();
+  const nlohmann::json* seed = JsonMember(j, "seed");
+  const auto seedValue = seed ? JsonNumber<std::uint64_t>(*seed) : std::nullopt;
+  if (!seedValue) return fail("\"seed\" must be a whole number from 0 to 18446744073709551615");
+  r.seed = *seedValue;
+  if (const nlohmann::json* level = JsonMember(j, "level")) {
+    if (!level->is_string()) return fail("\"level\" must be a level's name");
+    r.level = level->get<std::string>();
   }
-  if (!j.value("autoplay", nlohmann::json(false)).is_boolean()) return fail("\"autoplay\" must be true or false");
-  r.autoplay = j.value("autoplay", false);
-  r.prefs = j.value("prefs", nlohmann::json());
+  if (const nlohmann::json* autoplay = JsonMember(j, "autoplay")) {
+    if (!autoplay->is_boolean()) return fail("\"autoplay\" must be true or false");
+    r.autoplay = autoplay->get<bool>();
+  }
+  if (const nlohmann::json* prefs = JsonMember(j, "prefs")) r.prefs = *prefs;
   if (!r.prefs.is_null() && !r.prefs.is_object()) return fail("\"prefs\" must be the preference file's object");
-  const nlohmann::json& end = j.value("end", nlohmann::json::object());
-  try {
-    r.end.frame = end.at("frame").get<long long>();
-    r.end.level = end.at("level").get<std::string>();
-    r.end.playerBase = end.at("playerBase").get<int>();
-    r.end.enemyBase = end.at("enemyBase").get<int>();
-    for (const auto& s : end.at("scores")) r.end.scores.emplace_back(s.at(0).get<std::string>(), s.at(1).get<int>());
-    r.end.hash = end.at("hash").get<std::string>();
-  } catch (const nlohmann::json::exception&) {
-    return fail("\"end\" must hold frame, level, playerBase, enemyBase, scores and hash");
+
+  const auto badEnd = [&] {
+    return fail(
+        "\"end\" must hold frame, level, playerBase, enemyBase (whole numbers), scores ([name, bars] "
+        "pairs) and hash");
+  };
+  const nlohmann::json* end = JsonMember(j, "end");
+  if (!end) return badEnd();
+  const auto whole = [&](const char* key) -> std::optional<long long> {
+    const nlohmann::json* v = JsonMember(*end, key);
+    return v ? JsonNumber<long long>(*v) : std::nullopt;
+  };
+  const nlohmann::json* endLevel = JsonMember(*end, "level");
+  const nlohmann::json* scores = JsonMember(*end, "scores");
+  const nlohmann::json* hash = JsonMember(*end, "hash");
+  const auto frame = whole("frame"), playerBase = whole("playerBase"), enemyBase = whole("enemyBase");
+  if (!frame || !playerBase || !enemyBase || !std::in_range<int>(*playerBase) || !std::in_range<int>(*enemyBase) ||
+      !endLevel || !endLevel->is_string() || !scores || !scores->is_array() || !hash || !hash->is_string())
+    return badEnd();
+  r.end.frame = *frame;
+  r.end.level = endLevel->get<std::string>();
+  r.end.playerBase = static_cast<int>(*playerBase);
+  r.end.enemyBase = static_cast<int>(*enemyBase);
+  for (const auto& pair : *scores) {
+    const auto bars = pair.is_array() && pair.size() == 2 ? JsonNumber<int>(pair[1]) : std::nullopt;
+    if (!bars || !pair[0].is_string()) return badEnd();
+    r.end.scores.emplace_back(pair[0].get<std::string>(), *bars);
   }
-  auto input = engine::InputRecording::FromJson(j.value("input", nlohmann::json()), &why);
-  if (!input) return fail(why);
-  r.input = std::move(*input);
+  r.end.hash = hash->get<std::string>();
+  const nlohmann::json* input = JsonMember(j, "input");
+  auto recording = engine::InputRecording::FromJson(input ? *input : nlohmann::json(), &why);
+  if (!recording) return fail(why);
+  r.input = std::move(*recording);
   return r;
 }
 

@@ -19,12 +19,13 @@ void PoolManager::Awake() {
   std::vector<ObjectPool*> found;
   GetGameObject()->GetComponentsInChildren(found, true);
   for (ObjectPool* pool : found) {
+    // Every pool below is one of ours; only those with a template can be found by it.
+    pools.emplace_back(pool);
     engine::GameObject* original = pool->Prefab();
     if (!original) {
       CustomDebug::LogError("Missing prefab in pool : " + pool->GetGameObject()->Name(), pool);
       continue;
     }
-    pools.emplace_back(pool);
     auto [it, inserted] = poolMap.emplace(original->GetInstanceID(), engine::Ref<ObjectPool>(pool));
     if (!inserted) CustomDebug::LogError("Duplicate : " + original->Name(), pool);
   }

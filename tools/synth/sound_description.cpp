@@ -1,6 +1,9 @@
 #include "tools/synth/sound_description.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/serialize/content_error.h"
@@ -67,6 +70,22 @@ SoundDescription ReadSoundDescription(const std::string& text, const std::string
   if (!(d.length > 0)) {
     engine::ReadContext::Scope scope(context, "length");
     context.Fail("a sound needs a length above 0 (beats)");
+  }
+  if (d.Seconds() > SoundDescription::MaxSeconds) {
+    engine::ReadContext::Scope scope(context, "length");
+    context.Fail(fmt::format("{} beats at tempo {} last {:.0f} s, longer than a sound may be ({} s)", d.length, d.tempo,
+                             d.Seconds(), SoundDescription::MaxSeconds));
+  }
+  {
+    engine::ReadContext::Scope scope(context, "transpositions");
+    if (d.transpositions.size() > SoundDescription::MaxTranspositions)
+      context.Fail(fmt::format("at most {} transpositions", SoundDescription::MaxTranspositions));
+    for (std::size_t i = 0; i < d.transpositions.size(); ++i) {
+      engine::ReadContext::Scope entry(context, i);
+      if (std::abs(d.transpositions[i]) > SoundDescription::MaxTransposition)
+        context.Fail(fmt::format("{} is not a transposition: -{} to {} semitones", d.transpositions[i],
+                                 SoundDescription::MaxTransposition, SoundDescription::MaxTransposition));
+    }
   }
   for (std::size_t i = 0; i < d.tracks.size(); ++i) {
     if (d.instruments.count(d.tracks[i].instrument)) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ struct Echo {
 // exact length. A looping sound wraps the tails of its last notes (and its echo) round to its start,
 // so it repeats without a seam.
 struct SoundDescription {
+  // Far beyond any sound of the game (its music loop is 20 s), and what a build can hold in memory.
+  static constexpr double MaxSeconds = 120;
+  static constexpr int MaxTransposition = 48;  // semitones either way, as a track's
+  static constexpr std::size_t MaxTranspositions = 32;
+
   float tempo = 60;  // beats per minute: at 60 a beat is a second
   float length = 0;  // beats: the length of the rendered sound
   float gain = 1;    // of the whole mix, which must stay within full scale

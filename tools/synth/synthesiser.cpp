@@ -18,6 +18,10 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // A short fade at the end of a sound that does not loop, so a cut tail does not click.
 constexpr double kEndFadeSeconds = 0.004;
+// What one sound may ask of a build: notes, and the seconds they sound in all (the music loop has
+// 224 notes sounding about 130 s).
+constexpr std::size_t kMaxNotes = 50000;
+constexpr double kMaxNoteSeconds = 3600;
 
 struct Note {
   int midi = 0;
@@ -63,15 +67,21 @@ Step ParseStep(const std::string& token, const std::string& file, const std::str
   return step;
 }
 
-std::vector<Note> NotesOf(const SoundDescription& sound, std::size_t index, const std::string& file, int transpose) {
+// Appends the notes of track `index` to `notes`.
+void NotesOf(const SoundDescription& sound, std::size_t index, const std::string& file, int transpose,
+             std::vector<Note>& notes) {
   const Track& track = sound.tracks[index];
   const std::string where = fmt::format("/tracks/{}/pattern", index);
   std::vector<Step> steps;
   std::stringstream in(track.pattern);
   for (std::string token; in >> token;)
     if (token != "|") steps.push_back(ParseStep(token, file, where));
+  std::size_t made = 0;
+  for (const Step& s : steps) made += s.pitches.size();
+  if (made * static_cast<std::size_t>(track.repeat) > kMaxNotes)
+    throw engine::ContentError(file, "/tracks",
+                               fmt::format("the tracks hold more than {} notes: fewer steps or repeats", kMaxNotes));
   const double beat = 60.0 / sound.tempo;
-  std::vector<Note> notes;
   for (int r = 0; r < track.repeat; ++r) {
     std::size_t sounding = notes.size();  // first note of the step that sounds now
     bool open = false;
@@ -89,7 +99,13 @@ std::vector<Note> NotesOf(const SoundDescription& sound, std::size_t index, cons
         notes.push_back({midi + track.transpose + transpose, at, track.step * beat, s.gain * track.gain});
     }
   }
-  return notes;
+}
+
+// The seconds a note sounds within the sound: to its end, or once round a loop.
+double SoundingSeconds(const Note& n, const Instrument& i, const SoundDescription& sound) {
+  const double length = n.gate + i.release, whole = sound.Seconds();
+  if (sound.loop) return std::min(length, whole);
+  return std::clamp(std::min(n.start + length, whole) - n.start, 0.0, whole);
 }
 
 // Band-limited steps for the square and the saw, so high notes do not fizz.
@@ -163,7 +179,9 @@ void Play(const Instrument& i, const Note& n, std::uint32_t seed, double sampleR
           std::vector<double>& mix) {
   const auto size = static_cast<long long>(mix.size());
   const double length = n.gate + i.release;
-  const auto count = static_cast<long long>(std::ceil(length * sampleRate));
+  auto count = static_cast<long long>(std::ceil(length * sampleRate));
+  // Once round a loop at most: more would sound over itself.
+  if (loop) count = std::min(count, size);
   const auto first = static_cast<long long>(std::llround(n.start * sampleRate));
   const double base = 440.0 * std::pow(2.0, (n.midi - 69) / 12.0);
   Oscillator a(i, seed), b(i, seed * 2654435761u);
@@ -234,19 +252,43 @@ bool ParsePitch(const std::string& name, int* midi) {
 }
 
 std::vector<float> RenderSound(const SoundDescription& sound, const std::string& file, int transpose) {
+  if (std::abs(transpose) > SoundDescription::MaxTransposition)
+    throw engine::ContentError(file, "/transpositions",
+                               fmt::format("{} is not a transposition: -{} to {} semitones", transpose,
+                                           SoundDescription::MaxTransposition, SoundDescription::MaxTransposition));
+  if (sound.Seconds() > SoundDescription::MaxSeconds)
+    throw engine::ContentError(file, "/length",
+                               fmt::format("the sound lasts {:.0f} s, longer than a sound may be ({} s)",
+                                           sound.Seconds(), SoundDescription::MaxSeconds));
   const double rate = sound.sampleRate;
-  std::vector<double> mix(static_cast<std::size_t>(std::max(0LL, sound.SampleCount())), 0.0);
-  if (mix.empty()) return {};
-  std::uint32_t seed = 0x9e3779b9u;
+  // Every note first, and what they ask, before a sample is made.
+  std::vector<std::pair<const Instrument*, Note>> notes;
+  double sounding = 0;
   for (std::size_t t = 0; t < sound.tracks.size(); ++t) {
     const auto found = sound.instruments.find(sound.tracks[t].instrument);
     if (found == sound.instruments.end())
       throw engine::ContentError(file, fmt::format("/tracks/{}/instrument", t),
                                  "no instrument \"" + sound.tracks[t].instrument + "\"");
-    for (const Note& note : NotesOf(sound, t, file, transpose)) {
-      seed = seed * 1664525u + 1013904223u;
-      Play(found->second, note, seed, rate, sound.loop, mix);
+    std::vector<Note> trackNotes;
+    NotesOf(sound, t, file, transpose, trackNotes);
+    if (notes.size() + trackNotes.size() > kMaxNotes)
+      throw engine::ContentError(file, "/tracks",
+                                 fmt::format("the tracks hold more than {} notes: fewer steps or repeats", kMaxNotes));
+    for (const Note& note : trackNotes) {
+      sounding += SoundingSeconds(note, found->second, sound);
+      notes.emplace_back(&found->second, note);
     }
+  }
+  if (sounding > kMaxNoteSeconds)
+    throw engine::ContentError(file, "/tracks",
+                               fmt::format("the notes sound {:.0f} s in all, more than {} s: fewer or shorter notes",
+                                           sounding, kMaxNoteSeconds));
+  std::vector<double> mix(static_cast<std::size_t>(std::max(0LL, sound.SampleCount())), 0.0);
+  if (mix.empty()) return {};
+  std::uint32_t seed = 0x9e3779b9u;
+  for (const auto& [instrument, note] : notes) {
+    seed = seed * 1664525u + 1013904223u;
+    Play(*instrument, note, seed, rate, sound.loop, mix);
   }
   ApplyEcho(sound.echo, rate, sound.loop, mix);
   std::vector<float> out(mix.size());
@@ -256,6 +298,9 @@ std::vector<float> RenderSound(const SoundDescription& sound, const std::string&
     double v = mix[k] * sound.gain;
     const std::size_t left = mix.size() - k;
     if (!sound.loop && left <= fade) v *= static_cast<double>(left - 1) / static_cast<double>(fade);
+    // A sample that is no number is no sound, and not within full scale either.
+    if (!std::isfinite(v))
+      throw engine::ContentError(file, "", fmt::format("the mix is not a number at {:.3f} s", k / rate));
     peak = std::max(peak, std::abs(v));
     out[k] = static_cast<float>(v);
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -91,16 +93,31 @@ int AiCharacter::RankWeight(const std::vector<int>& weights, std::size_t rank) {
   return weights.empty() ? 0 : weights[std::min(rank, weights.size() - 1)];
 }
 
+namespace {
+// Weights whose sum over the piles would leave an int are all halved as often as it takes, so the
+// draw keeps their proportions; the shipped weights need no halving and draw as they always did.
+int RankWeightShift(const std::vector<int>& weights, std::size_t count) {
+  for (int shift = 0;; ++shift) {
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) total += AiCharacter::RankWeight(weights, i) >> shift;
+    if (total <= std::numeric_limits<int>::max()) return shift;
+  }
+}
+}  // namespace
+
 int AiCharacter::RankWeightTotal(const std::vector<int>& weights, std::size_t count) {
+  const int shift = RankWeightShift(weights, count);
   int total = 0;
-  for (std::size_t i = 0; i < count; ++i) total += RankWeight(weights, i);
+  for (std::size_t i = 0; i < count; ++i) total += RankWeight(weights, i) >> shift;
   return total;
 }
 
 int AiCharacter::ChooseRank(const std::vector<int>& weights, std::size_t count, int k) {
+  const int shift = RankWeightShift(weights, count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (k < RankWeight(weights, i)) return static_cast<int>(i);
-    k -= RankWeight(weights, i);
+    const int weight = RankWeight(weights, i) >> shift;
+    if (k < weight) return static_cast<int>(i);
+    k -= weight;
   }
   return -1;
 }
@@ -353,17 +370,6 @@ glm::vec3 AiCharacter::HomePoint() const {
 }
 
 void AiCharacter::CalculatePathToBase() { CalculatePathTo(HomePoint()); }
-
-bool AiCharacter::IsInsideOwnBase() const {
-  const TeamBase* base = teamBase.Get();
-  return base && base->ContainsXZ(GetTransform()->Position());
-}
-
-bool AiCharacter::StoreIfHome() {
-  if (collectedGoldCount == 0 || isDisabled || !IsInsideOwnBase()) return false;
-  StoreGoldOnBase();
-  return true;
-}
 
 // [SECTION] gold
 

@@ -87,9 +87,6 @@ class AiCharacter final : public Character, public ISimulatedCharacter {
   void PickVisibleBar();
   // The point of the own base to walk to: level with the character, inside the base's width.
   glm::vec3 HomePoint() const;
-  bool IsInsideOwnBase() const;
-  // Gold carried into the base without a trigger entry (already inside when heading home).
-  bool StoreIfHome();
 
   std::vector<GoldPile*> goldPiles;
   TeamBase* enemyBase = nullptr;

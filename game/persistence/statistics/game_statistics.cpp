@@ -14,7 +14,10 @@ std::string GameStatistics::PlayerNickname() const {
 }
 
 void GameStatistics::SetPlayerNickname(std::string_view value) {
-  CustomPlayerPrefs::SetString(GamePrefs::PlayerNickname, value, false);
+  if (CustomPlayerPrefs::HasKey(GamePrefs::PlayerNickname) &&
+      CustomPlayerPrefs::GetString(GamePrefs::PlayerNickname) == value)
+    return;
+  CustomPlayerPrefs::SetString(GamePrefs::PlayerNickname, value, true);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ class GameStatistics final : public IStatisticsInitializable, public IDeinitiali
   int CurrentLevel() const;
   void SetCurrentLevel(int value);
   std::string PlayerNickname() const;
+  // Written to disk at once when it changes: only a person can type it again.
   void SetPlayerNickname(std::string_view value);
 };
 

@@ -134,6 +134,8 @@ TEST(PrefsStoreTest, ABadEntryDropsOnlyItself) {
     "two kinds": {"int": 1, "string": "x"},
     "not an object": 7,
     "string number": {"string": 5},
+    "beyond a float": {"float": 1e39},
+    "bad bytes": {"bytes": "5g"},
     "name": {"string": "Goldie"},
     "volume": {"float": 0.5}}})");
   ScopedLogCapture log;
@@ -146,7 +148,7 @@ TEST(PrefsStoreTest, ABadEntryDropsOnlyItself) {
   EXPECT_EQ(store.GetInt("big", -1), -1) << "a dropped entry reads as its default";
   EXPECT_TRUE(fs::exists(file)) << "the file is read, not set aside";
   EXPECT_TRUE(SetAsideFiles(dir.Path()).empty());
-  EXPECT_EQ(log.Count(LogLevel::Warning), 8) << "one warning per dropped entry";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 10) << "one warning per dropped entry";
   EXPECT_EQ(log.Count(file.string() + ": at /values/two kinds: "), 1) << "the warning names the file and the entry";
 }
 
@@ -283,6 +285,65 @@ TEST(PrefsStoreTest, ASaveTheDiskRefusesIsReportedAndKeepsTheValues) {
   memoryOnly.SetInt("k", 2);
   EXPECT_TRUE(memoryOnly.Save());
   EXPECT_EQ(memoryOnly.Load(), PrefsStore::LoadResult::Missing);
+}
+
+TEST(PrefsStoreTest, TextThatIsNotUtf8IsKeptByteForByteOrRefusedAtTheCall) {
+  test::TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  const std::string latin1 = "Zo\xeb";              // "Zoë" in Latin-1
+  const std::string cut = "\xe2\x82 and \xff\xfe";  // a torn sequence and bytes UTF-8 never uses
+  {
+    PrefsStore store(file);
+    store.Load();
+    store.SetString("name", latin1);
+    store.SetString("cut", cut);
+    store.SetString("plain", "Goldie");
+    // Two keys that differ only in bytes that are not UTF-8: stored, they would be one.
+    ScopedLogCapture log;
+    store.SetInt("level\xfe", 1);
+    store.SetInt("level\xff", 2);
+    EXPECT_FALSE(store.HasKey("level\xfe")) << "a key that is not UTF-8 is refused where it is set";
+    EXPECT_FALSE(store.HasKey("level\xff"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_EQ(log.Count("is not UTF-8"), 2);
+    ASSERT_TRUE(store.Save());
+  }
+  PrefsStore again(file);
+  ASSERT_EQ(again.Load(), PrefsStore::LoadResult::Loaded);
+  EXPECT_EQ(again.GetString("name"), latin1);
+  EXPECT_EQ(again.GetString("cut"), cut);
+  EXPECT_EQ(again.GetString("plain"), "Goldie");
+  EXPECT_EQ(again.Count(), 3u);
+  // The file stays JSON that any reader takes; text that is UTF-8 is written as it reads.
+  const auto text = ReadFileText(file);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("\"plain\": {\"string\":\"Goldie\"}"), std::string::npos) << *text;
+}
+
+TEST(PrefsStoreTest, AStoreLoadWouldSetAsideIsNeverWritten) {
+  test::TempDir dir;
+  const fs::path file = dir.Path() / "prefs.json";
+  {
+    PrefsStore store(file);
+    store.Load();
+    store.SetInt("level", 5);
+    store.SetString("notes", "short");
+    ScopedLogCapture log;
+    // Over the size a store file may have: the value is refused and the store stays one that loads.
+    store.SetString("notes", std::string(17u << 20, 'x'));
+    EXPECT_EQ(store.GetString("notes").size(), 5u) << "the value before stays";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    // Escaping counts: a control byte takes six in the file.
+    store.SetString("escaped", std::string(3u << 20, '\x01'));
+    EXPECT_FALSE(store.HasKey("escaped"));
+    store.SetString("fits", std::string(1u << 20, 'y'));
+    EXPECT_TRUE(store.HasKey("fits"));
+    ASSERT_TRUE(store.Save());
+  }
+  PrefsStore again(file);
+  EXPECT_EQ(again.Load(), PrefsStore::LoadResult::Loaded);
+  EXPECT_EQ(again.GetInt("level"), 5) << "the progress is still there";
+  EXPECT_EQ(again.GetString("fits").size(), 1u << 20);
 }
 
 // The writer: saves generation after generation, each with a large payload derived from its

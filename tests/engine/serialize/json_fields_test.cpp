@@ -84,7 +84,10 @@ TEST(JsonFieldsTest, ErrorsNameTheJsonPath) {
   for (const Case& c :
        {Case{R"({"small": 300})", "/small"}, Case{R"({"ranges": [{"low": 0}, {"lo": 1}]})", "/ranges/1/lo"},
         Case{R"({"names": {"Up": []}})", "/names/Up"}, Case{R"({"color": "#12345"})", "/color"},
-        Case{R"({"cell": [1.5, 2]})", "/cell/0"}, Case{R"({"size": [1, 2, 3]})", "/size"}}) {
+        Case{R"({"cell": [1.5, 2]})", "/cell/0"}, Case{R"({"size": [1, 2, 3]})", "/size"},
+        // Beyond a float, a number is no float (it would be infinite), nor beyond an int an int.
+        Case{R"({"size": [1e39, 1]})", "/size/0"}, Case{R"({"ranges": [{"low": -1e300}]})", "/ranges/0/low"},
+        Case{R"({"lives": 1e10})", "/lives"}, Case{R"({"lives": 18446744073709551615})", "/lives"}}) {
     ReadContext context("tuning.asset");
     try {
       ReadObjectFields(TypeOf<Tuning>(), *t, nlohmann::json::parse(c.json), context);

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/serialize/type_builder.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/content_storage.h"
 #include "game/app/game_manager.h"
@@ -73,6 +78,30 @@ class GameDevToolsTest : public ::testing::Test {
   std::unique_ptr<GameSession> session;
 };
 
+// What the interface shows below `root`: every object's active flag and every text, a line each, in
+// tree order.
+std::string Shown(engine::GameObject& root) {
+  std::string out;
+  std::vector<engine::Transform*> all;
+  root.GetComponentsInChildren(all, true);
+  for (engine::Transform* t : all) {
+    if (t == root.GetTransform()) continue;
+    out += t->GetGameObject()->Name() + (t->GetGameObject()->ActiveSelf() ? " on" : " off");
+    if (const auto* text = t->GetComponent<engine::Text>()) out += " \"" + text->GetText() + "\"";
+    out += "\n";
+  }
+  return out;
+}
+
+// Whether any canvas of the interface's screens and in-game overlay is drawn.
+bool InterfaceDrawn(engine::Scene& scene) {
+  GuiManager* gui = GuiManager::Instance();
+  for (engine::Canvas* canvas : engine::UiSystem::Of(scene).SortedCanvases())
+    for (engine::Component* part : std::initializer_list<engine::Component*>{gui->InGame(), gui->Screens()})
+      if (canvas->GetTransform()->IsChildOf(part->GetTransform())) return true;
+  return false;
+}
+
 TEST_F(GameDevToolsTest, AGameSettingsRowChangesTheRunningMatchAtOnce) {
   DevCanvas* canvas = DevCanvas::Prefab().Instance();
   ASSERT_NE(canvas, nullptr);
@@ -129,16 +158,14 @@ TEST_F(GameDevToolsTest, TheStandardRowsActOnTheGameAndOtherPartsAddTheirOwn) {
   ASSERT_NE(level, nullptr);
   DevMenu* panel = OpenMenu();
 
-  GuiManager* gui = GuiManager::Instance();
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
-  EXPECT_FALSE(gui->Screens()->GetGameObject()->ActiveSelf());
-  EXPECT_FALSE(gui->InGame()->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
   // Opened again, the menu is built anew and shows the interface as it is.
   DevCanvas::Prefab().Instance()->ChangeDevMenuVisibility(false);
   panel = OpenMenu();
   EXPECT_EQ(test::FindRow<UITumblerWidget>(*panel, "UI/UX")->text->GetText(), "OFF");
   test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise();
-  EXPECT_TRUE(gui->Screens()->GetGameObject()->ActiveSelf());
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
 
   auto* background = test::FindRow<UISwitchWidget>(*panel, "Background");
   ASSERT_NE(background, nullptr);
@@ -167,6 +194,39 @@ TEST_F(GameDevToolsTest, TheStandardRowsActOnTheGameAndOtherPartsAddTheirOwn) {
   EXPECT_EQ(labels.back(), "Achievements");
   test::FindRow<UIButtonWidget>(*panel, "Achievements")->button->OnClick.Raise();
   EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GameDevToolsTest, TheInterfaceSwitchHidesTheInterfaceAndGivesItBackAsItIs) {
+  GameConfig::Instance()->matchDurationInSeconds = 2;
+  Level* level = StartMatch();
+  ASSERT_NE(level, nullptr);
+  DevMenu* panel = OpenMenu();
+  GuiManager* gui = GuiManager::Instance();
+  const auto uiux = [&] { test::FindRow<UITumblerWidget>(*panel, "UI/UX")->button->OnClick.Raise(); };
+  engine::GameObject& screens = *gui->Screens()->GetGameObject();
+
+  // During the match: off and on again, the game screen is as it was ("GET READY" stays gone).
+  const std::string duringMatch = Shown(screens);
+  uiux();
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
+  uiux();
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
+  EXPECT_EQ(Shown(screens), duringMatch);
+
+  // Hidden, the match goes on underneath, and the result screen that comes stays hidden until asked.
+  uiux();
+  for (int i = 0; i < 600 && LevelsManager::Instance()->LastResult() == GuiScreenType::None; ++i) session->StepFrame();
+  Frames(240);  // the result screen has shown and counted up
+  EXPECT_FALSE(InterfaceDrawn(session->App().GetScene()));
+  const std::string overResult = Shown(screens);
+  EXPECT_NE(overResult.find("CompleteScreen on"), std::string::npos) << overResult;
+  uiux();
+  EXPECT_TRUE(InterfaceDrawn(session->App().GetScene()));
+  EXPECT_EQ(Shown(screens), overResult) << "the scores, the names and the crowns of the match";
+  // Off and on over the result.
+  uiux();
+  uiux();
+  EXPECT_EQ(Shown(screens), overResult);
 }
 
 TEST_F(GameDevToolsTest, TheGoldCensusFindsEveryBarAndNoticesOneGoingMissing) {

@@ -13,6 +13,12 @@ TEST(AiChoiceTest, NearerPilesTakeTheEarlierWeights) {
   const int expected[11] = {0, 0, 0, 0, 0, 1, 1, 1, 2, 3, 4};
   for (int k = 0; k < 11; ++k) EXPECT_EQ(AiCharacter::ChooseRank(weights, 5, k), expected[k]) << "draw " << k;
   EXPECT_EQ(AiCharacter::ChooseRank({0, 0}, 3, 0), -1) << "weights that give nothing";
+  // Weights whose sum leaves the integers still give a total to draw from and every rank a chance.
+  const std::vector<int> huge{2147483647, 2147483647};
+  const int total = AiCharacter::RankWeightTotal(huge, 2);
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(AiCharacter::ChooseRank(huge, 2, 0), 0);
+  EXPECT_EQ(AiCharacter::ChooseRank(huge, 2, total - 1), 1) << "the second rank is not starved";
 }
 
 class AiCharacterTest : public test::MatchFixture {

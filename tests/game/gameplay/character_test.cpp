@@ -70,8 +70,7 @@ TEST_F(CharacterTest, PickupsFollowWhoseBarItIsAndHowMuchIsCarried) {
 TEST_F(CharacterTest, EnteringTheOwnBaseStoresEverythingCarriedAndEmptyHandedNothing) {
   std::vector<int> stored;
   Character::OnGoldStored += engine::Delegate<void(Character*, int)>::Lambda(&stored, 0, [&](Character* c, int n) {
-    EXPECT_EQ(c, player);
-    stored.push_back(n);
+    if (c == player) stored.push_back(n);
   });
   const glm::vec3 inside = home->GetTransform()->Position();
   Visit(inside);
@@ -87,13 +86,33 @@ TEST_F(CharacterTest, EnteringTheOwnBaseStoresEverythingCarriedAndEmptyHandedNot
   EXPECT_FALSE(player->animator->GetBool(Character::HoldingGoldKey));
   EXPECT_FALSE(player->collectedGoldRoot->GetGameObject()->ActiveSelf());
 
-  // Gold gained while already inside is stored on the next entry.
-  player->AddGold(2);
-  Frames(5);
-  EXPECT_EQ(home->Gold().size(), 5u);
-  Visit(glm::vec3(0, 0, -2));
-  Visit(inside);
-  EXPECT_EQ(home->Gold().size(), 7u);
+  // Gold gained while already inside (a steal, a bar picked up there) is stored at once, by the
+  // player as by the computer's characters: one rule for all.
+  level->CreateCharacters(nullptr);
+  Character* ally = level->PlayerTeamCharacters().back();
+  Character* rival = level->EnemyTeamCharacters().front();
+  ASSERT_NE(ally, player);
+  Place(*ally, inside + glm::vec3(1.5f, 0, 0));
+  Place(*rival, away->GetTransform()->Position());
+  Frames(2);
+  player->AddStolenGold(2);
+  ally->AddStolenGold(3);
+  rival->AddStolenGold(4);
+  Frames(2);
+  EXPECT_EQ(player->CollectedGoldCount(), 0);
+  EXPECT_EQ(ally->CollectedGoldCount(), 0);
+  EXPECT_EQ(rival->CollectedGoldCount(), 0);
+  EXPECT_EQ(home->Gold().size(), 10u);
+  EXPECT_EQ(away->Gold().size(), 4u);
+  // A pushed character stores once it is up again.
+  player->AddGold(1);
+  player->Push(glm::vec3(0));
+  Frames(2);
+  EXPECT_EQ(player->CollectedGoldCount(), 1) << "not while knocked over";
+  player->RecoverFromPush();
+  Frames(2);
+  EXPECT_EQ(player->CollectedGoldCount(), 0);
+  EXPECT_EQ(home->Gold().size(), 11u);
 }
 
 TEST_F(CharacterTest, ABarTwoCharactersTouchInOneStepIsCollectedOnce) {

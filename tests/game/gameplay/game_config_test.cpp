@@ -76,6 +76,11 @@ TEST(GameConfigTest, TheShippedConfigurationPlaysAndBrokenRulesNameFileAndField)
       {"maxGoldInPileCount", [](GameConfig& c) { c.maxGoldInPileCount = c.minGoldInPileCount - 1; }},
       {"maxSecondsToSpawnGold", [](GameConfig& c) { c.maxSecondsToSpawnGold = c.minSecondsToSpawnGold - 1; }},
       {"pilesDistanceDependentWeights", [](GameConfig& c) { c.pilesDistanceDependentWeights.clear(); }},
+      // Their running sum over the piles must stay a number: each weight is held to a bound.
+      {"pilesDistanceDependentWeights",
+       [](GameConfig& c) {
+         c.pilesDistanceDependentWeights = {2147483647, 2147483647};
+       }},
       {"stealAnnouncerTexts", [](GameConfig& c) { c.stealAnnouncerTexts.clear(); }},
       {"pushBaseAnnouncerTexts", [](GameConfig& c) { c.pushBaseAnnouncerTexts.clear(); }},
       {"goldInPileSpawnOffsetY", [](GameConfig& c) { c.goldInPileSpawnOffsetY = c.goldPileRadius / 2; }},

@@ -188,11 +188,9 @@ TEST_F(LevelTest, ThePlayersOwnMomentsVibrateUnlessVibrationIsOff) {
   EXPECT_EQ(vibrations(), std::vector<std::string>{success}) << "the player's team won 4 to 0";
 
   KxVibrationManager::SetIsVibrationEnabled(false);
-  c->AddGold(5);
-  run(a);
-  Touch(a, c);
-  Frames(1);
-  ASSERT_EQ(a->CollectedGoldCount(), 5);
+  a->AddGold(5);
+  player->StoreGoldOnBase();
+  ASSERT_EQ(a->CollectedGoldCount(), 0);
   EXPECT_TRUE(vibrations().empty()) << "switched off";
 }
 
@@ -236,6 +234,46 @@ TEST_F(LevelTest, TheCountdownsRunInFramesAndTheMatchEndsWithEveryoneStopped) {
   second->Play();
   EXPECT_EQ(start, (std::vector<float>{0.0f}));
   EXPECT_EQ(events, (std::vector<std::string>{"Play", "StartPlaying"}));
+}
+
+// Time up is final: the result, its screen and whatever reads the field later see the same gold.
+TEST_F(LevelTest, AtTheEndTheFieldFreezesNothingIsStoredTakenOrScatteredAnyMore) {
+  config->matchStartTimerDuration = 0;
+  config->matchDurationInSeconds = 0.2f;
+  level->Play();
+  Frames(20);
+  ASSERT_TRUE(level->IsFinished());
+  TeamBase* home = level->playerTeamBase.Get();
+  TeamBase* away = level->enemyTeamBase.Get();
+  away->AddGold(2, b);
+  const auto scores = [&] { return std::pair{level->GetPlayerTeamScores(), level->GetEnemyTeamScores()}; };
+  const auto before = scores();
+  const std::size_t onHome = home->Gold().size(), onAway = away->Gold().size();
+  int stores = 0;
+  Character::OnGoldStored +=
+      engine::Delegate<void(Character*, int)>::Lambda(&stores, 0, [&](Character*, int) { ++stores; });
+
+  // A carrier that reaches its base (pushed there, or moving still) does not store.
+  a->AddGold(3);
+  Place(*a, home->GetTransform()->Position());
+  // Two carriers that meet do not scatter, and a runner does not steal.
+  b->AddGold(4);
+  c->AddGold(5);
+  Touch(b, c);
+  // A bar lying on a base is not taken off it.
+  GoldBar* theirs = away->Gold().front();
+  Frames(60);
+  Place(*a, theirs->GetTransform()->Position());
+  Frames(120);
+
+  EXPECT_EQ(stores, 0);
+  EXPECT_EQ(home->Gold().size(), onHome);
+  EXPECT_EQ(away->Gold().size(), onAway);
+  EXPECT_EQ(a->CollectedGoldCount(), 3);
+  EXPECT_EQ(b->CollectedGoldCount(), 4);
+  EXPECT_EQ(c->CollectedGoldCount(), 5);
+  EXPECT_TRUE(level->Gold().empty()) << "nothing scattered";
+  EXPECT_EQ(scores(), before);
 }
 
 }  // namespace

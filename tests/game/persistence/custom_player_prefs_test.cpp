@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 
+#include "engine/core/log.h"
 #include "engine/serialize/type_builder.h"
 #include "game/app/level_type.h"
 #include "game/persistence/game_prefs.h"
@@ -159,6 +160,17 @@ TEST_F(CustomPlayerPrefsTest, ObjectsAreCompactJsonInDeclarationOrder) {
   CustomPlayerPrefs::SetObjectValue("mixed", &mixed, false);
   EXPECT_EQ(CustomPlayerPrefs::GetString("mixed"),
             R"({"ratio":0.1,"label":"a \"b\"","nested":{"levels":[5],"currentLevelIndex":0}})");
+
+  {
+    // Text in a field that is not UTF-8 has no JSON form: refused where it is set, never changed.
+    engine::ScopedLogCapture log;
+    const Mixed latin1{0.5f, "Zo\xeb", {}};
+    CustomPlayerPrefs::SetObjectValue("mixed", &latin1, false);
+    EXPECT_EQ(CustomPlayerPrefs::GetString("mixed"),
+              R"({"ratio":0.1,"label":"a \"b\"","nested":{"levels":[5],"currentLevelIndex":0}})")
+        << "the value before stays";
+    EXPECT_EQ(log.Count("\"mixed\" is not stored"), 1);
+  }
 
   CustomPlayerPrefs::SetObjectValue<LevelsRecord>("LevelsManagerData", nullptr, false);
   EXPECT_EQ(CustomPlayerPrefs::GetString("LevelsManagerData", "x"), "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/persistence/custom_player_prefs.h"
 #include "game/startup/game_session.h"
 #include "tests/game/support/game_test_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace game {
 namespace {
@@ -99,6 +101,37 @@ TEST_F(LevelsManagerTest, ARecordThatCannotBePlayedStartsAfresh) {
   }
 }
 
+TEST_F(LevelsManagerTest, AMatchsResultIsOnDiskAtOnceAndQuittingAtTheResultGoesOnToTheNextLevel) {
+  GameConfig::Instance()->matchStartTimerDuration = 0.1f;
+  GameConfig::Instance()->matchDurationInSeconds = 0.5f;
+  const std::vector<LevelType> designed = Designed();
+  ASSERT_GE(designed.size(), 3u);
+  const auto playToTheResult = [&] {
+    manager->PlayLevel();
+    for (int i = 0; i < 600 && manager->LastResult() == GuiScreenType::None; ++i) session->StepFrame();
+    ASSERT_NE(manager->LastResult(), GuiScreenType::None);
+  };
+  Boot();
+  playToTheResult();
+  // A kill now: the next launch reads what is on disk.
+  const auto disk = env.OnDisk();
+  EXPECT_EQ(disk->GetString(kKey), DesignedRecord(1));
+  EXPECT_EQ(disk->GetInt("current_level"), 1) << "the finished matches";
+  EXPECT_EQ(manager->CurrentLevelType(), designed[0]) << "the finished level stays under its result";
+
+  // Quitting from the result screen, then launching again.
+  session->End();
+  session.reset();
+  env.prefs.Load();
+  Boot();
+  EXPECT_EQ(manager->CurrentLevelType(), designed[1]) << "the finished level is not played again";
+  // Leaving a result goes on by one level, not two.
+  playToTheResult();
+  Next();
+  EXPECT_EQ(manager->CurrentLevelType(), designed[2]);
+  EXPECT_EQ(Stored(), DesignedRecord(2));
+}
+
 TEST_F(LevelsManagerTest, ACycleOfOneLevelTwiceEndsAndAMissingPaletteFallsToAnother) {
   CustomPlayerPrefs::SetString(kKey, "{\"levels\":[1,1],\"currentLevelIndex\":1}", false);
   Boot();
@@ -118,6 +151,51 @@ TEST_F(LevelsManagerTest, ACycleOfOneLevelTwiceEndsAndAMissingPaletteFallsToAnot
   EXPECT_TRUE(manager->CurrentLevel());
 }
 
+// Bad content never costs the player's place: the level that cannot be played is passed over, by
+// name, and the stored order stays.
+TEST(LevelsManagerContentTest, ALevelThatCannotBePlayedIsSkippedAndTheStoredRecordKept) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* prefab;  // the new text of Level5's template; null removes it
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "Level5"},
+      {"not JSON", "{ broken", "Level5"},
+      {"no Level on it", R"({"name": "Level5"})", "Level5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::test::TempDir copy;
+    fs::copy(test::BuildContent(), copy.Path(), fs::copy_options::recursive);
+    const fs::path prefab = copy.Path() / "Resources/Levels/Level5.prefab";
+    if (c.prefab) {
+      copy.Write("Resources/Levels/Level5.prefab", c.prefab);
+    } else {
+      fs::remove(prefab);
+    }
+    test::GameTestEnv env(copy.Path());
+    CustomPlayerPrefs::SetString(kKey, "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":4}", true);
+    engine::ScopedLogCapture log;
+    {
+      auto session = env.Start(std::make_unique<test::ScriptedPlatform>());
+      LevelsManager* manager = LevelsManager::InstanceIfExist();
+      ASSERT_TRUE(manager && manager->CurrentLevel()) << "the game goes on";
+      EXPECT_EQ(session->Failure(), "");
+      EXPECT_EQ(manager->CurrentLevelType(), LevelType::Level6) << "the next level of the stored order";
+      EXPECT_EQ(manager->GetData().levels,
+                (std::vector<LevelType>{LevelType::Level1, LevelType::Level2, LevelType::Level3, LevelType::Level4,
+                                        LevelType::Level5, LevelType::Level6}))
+          << "the stored order is kept";
+      EXPECT_EQ(log.Count("Level5 cannot be played"), 1) << "the message names the level";
+      session->End();
+    }
+    EXPECT_NE(env.OnDisk()->GetString(kKey), "{\"levels\":[0,1,2,3,4,5],\"currentLevelIndex\":0}")
+        << "no fresh start on disk";
+  }
+}
+
 TEST_F(LevelsManagerTest, NoMatchStartsOnAConfigurationThatBreaksItsRules) {
   GameConfig::Instance()->maxGoldInPileCount = -1;
   engine::ScopedLogCapture log;
@@ -132,6 +210,9 @@ TEST_F(LevelsManagerTest, NoMatchStartsOnAConfigurationThatBreaksItsRules) {
 TEST_F(LevelsManagerTest, NicknamesAreTheTablesRowsWithoutBlanks) {
   EXPECT_EQ(LevelsManager::ParseNicknames("Ann\r\nBob\n\n  Cy \n[@comment] not a name\n"),
             (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+  // Control characters are no part of a name: a row of them is blank, and inside a name they are a space.
+  EXPECT_EQ(LevelsManager::ParseNicknames("\v\nJo\rAnn\n\f \t\nMax\x1b\x7f  Power\nZo\xc3\xab\n"),
+            (std::vector<std::string>{"Jo Ann", "Max Power", "Zo\xc3\xab"}));
   Boot();
   const auto& names = manager->RandomNicknames();
   EXPECT_GE(names.size(), 100u);

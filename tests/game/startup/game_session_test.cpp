@@ -11,6 +11,7 @@
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
+#include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -242,28 +243,44 @@ TEST(GameSessionTest, ARunThatCannotStartAMatchSaysWhyAndFails) {
   EXPECT_EQ(session->ExitCode(), GameSession::ExitSuccess);
 }
 
-// The cycle goes on past the first level; a level further on that cannot be made ends the run
-// there, instead of leaving the player on an empty field.
-TEST(GameSessionTest, ALevelThatCannotBeMadeLaterInTheCycleEndsTheRunThere) {
+// The cycle goes on past a level further on that cannot be made: it is passed over with an error
+// naming it and its file, and the next level is played. Only when no level can be made does the
+// run end.
+TEST(GameSessionTest, ALevelThatCannotBeMadeLaterInTheCycleIsPassedOverByName) {
   test::TempContent content(test::BuildContent());
   content.EditResource("GameConfig.asset", [](nlohmann::json& j) {
     j["matchDurationInSeconds"] = 2;
     j["maxSecondsToSpawnGold"] = 1;
   });
   content.ReplaceResource("Levels/Level2.prefab", R"({"name": "Level2"})");
-  GameTestEnv env(content.Root());
+  const auto optionsOf = [](GameTestEnv& env) {
+    GameSessionOptions options = env.RunOptions();
+    options.autoplay = true;
+    options.selfRunning = true;
+    options.maxFrames = 60 * 20;
+    return options;
+  };
+  {
+    GameTestEnv env(content.Root());
+    engine::ScopedLogCapture log;
+    auto session = env.Start(std::make_unique<engine::HeadlessPlatform>(), optionsOf(env));
+    ASSERT_TRUE(session->Failure().empty()) << "the first level plays: " << session->Failure();
+    EXPECT_EQ(session->Run(), GameSession::ExitSuccess) << session->Failure();
+    EXPECT_GE(LevelsManager::Instance()->FinishedMatches(), 2) << "the third level played after the first";
+    EXPECT_EQ(log.Count("Level2 cannot be played"), 1);
+    EXPECT_EQ(log.Count("Resources/Levels/Level2.prefab: its template has no Level"), 1);
+  }
+
+  // No level at all: the run ends, and says why.
+  test::TempContent none(test::BuildContent());
+  for (const auto& level : engine::EnumEntries<LevelType>())
+    none.ReplaceResource("Levels/" + std::string(level.name) + ".prefab", "{\"name\": \"Nothing\"}");
+  GameTestEnv env(none.Root());
   engine::ScopedLogCapture quiet;
-  GameSessionOptions options = env.RunOptions();
-  options.autoplay = true;
-  options.selfRunning = true;
-  options.maxFrames = 60 * 60;
-  auto session = env.Start(std::make_unique<engine::HeadlessPlatform>(), options);
-  ASSERT_TRUE(session->Failure().empty()) << "the first level plays: " << session->Failure();
-  EXPECT_EQ(session->Run(), GameSession::ExitFailure);
-  EXPECT_LT(session->FramesRun(), 60 * 60) << "done as the next level could not be made";
-  EXPECT_EQ(LevelsManager::Instance()->FinishedMatches(), 1);
-  EXPECT_NE(session->Failure().find("no match can start on this content: "), std::string::npos) << session->Failure();
-  EXPECT_NE(session->Failure().find("Resources/Levels/Level2.prefab"), std::string::npos) << session->Failure();
+  auto failed = env.Start(std::make_unique<engine::HeadlessPlatform>(), optionsOf(env));
+  EXPECT_TRUE(failed->IsDone());
+  EXPECT_EQ(failed->ExitCode(), GameSession::ExitFailure);
+  EXPECT_NE(failed->Failure().find("no match can start on this content: "), std::string::npos) << failed->Failure();
 }
 
 // The player's fingers through the whole input path (the platform's touches, the event system, the

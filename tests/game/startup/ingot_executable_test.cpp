@@ -1,8 +1,13 @@
 // The game executable, run as a player's machine would run it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -250,7 +255,7 @@ TEST(IngotExecutableTest, TheAutopilotPlaysMatchesThroughTheCycleAndTheRecordMov
     for (std::size_t at = run.output.find(word); at != std::string::npos; at = run.output.find(word, at + 1)) ++results;
   EXPECT_GE(results, 2) << run.output;
   EXPECT_NE(run.output.find("Level2 ("), std::string::npos) << "the asked level came first:\n" << run.output;
-  auto stored = Stored(data);
+  auto stored = Stored(data / "autoplay");  // the autopilot's own profile
   const auto record = nlohmann::json::parse(stored->GetString("LevelsManagerData"), nullptr, false);
   ASSERT_TRUE(record.is_object()) << stored->GetString("LevelsManagerData");
   EXPECT_EQ(record["levels"], DesignedLevels()) << "the first cycle in the designed order";
@@ -283,8 +288,10 @@ TEST(IngotExecutableTest, AutoplayPlaysMatchAfterMatchThroughTheScreens) {
   const int matches = MatchesReported(run.output);
   EXPECT_GE(matches, 3) << run.output;
   EXPECT_NE(run.output.find("YOUR TEAM"), std::string::npos) << "each result is printed as a table";
-  EXPECT_EQ(StoredLevelIndex(dir.Path()), matches) << "one level further for every match left by its result";
-  EXPECT_EQ(Stored(dir.Path())->GetString("player_nickname"), "Goldie") << "the nickname was typed on the start screen";
+  // In the autopilot's own profile.
+  const fs::path own = dir.Path() / "autoplay";
+  EXPECT_EQ(StoredLevelIndex(own), matches) << "one level further for every match left by its result";
+  EXPECT_EQ(Stored(own)->GetString("player_nickname"), "Goldie") << "the nickname was typed on the start screen";
 }
 
 // Without a display the plain command still shows the game working: it plays by itself
@@ -295,11 +302,151 @@ TEST(IngotExecutableTest, WithoutADisplayItPlaysByItselfAndKeepsItsLatestFrame) 
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("plays by itself"), std::string::npos) << run.output;
   if (run.output.find("off-screen (the autopilot") == std::string::npos) GTEST_SKIP() << "no off-screen drawing here";
-  const fs::path picture = dir.Path() / "latest_frame.png";
+  const fs::path picture = dir.Path() / "autoplay" / "latest_frame.png";
   EXPECT_NE(run.output.find(picture.string()), std::string::npos) << "the picture's path is printed";
   const auto bytes = engine::ReadFileText(picture);
   ASSERT_TRUE(bytes) << "no " << picture;
   EXPECT_EQ(bytes->substr(1, 3), "PNG");
+}
+
+// An unattended run plays on a profile of its own ("autoplay" in the data directory): what the
+// player typed and earned stays as it was, and the run's own progress is kept beside it.
+TEST(IngotExecutableTest, AnAutoplayRunLeavesThePlayersNicknameAndProgressAsTheyWere) {
+  struct Case {
+    const char* what;
+    std::string arguments;
+    std::string environment;
+    bool matchEnds;
+  };
+  const Case cases[] = {
+      {"asked for", "--headless --autoplay --seed 3 --frames 1500", "", true},
+      {"without a display", "--frames 300", "env -u DISPLAY -u WAYLAND_DISPLAY", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::test::TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    fs::copy(INGOT_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path config = content / "Resources" / "GameConfig.asset";
+    nlohmann::json j = nlohmann::json::parse(*engine::ReadFileText(config));
+    j["matchDurationInSeconds"] = 10;
+    j["maxSecondsToSpawnGold"] = 8;
+    std::ofstream(config) << j.dump(1);
+    const fs::path data = dir.Path() / "data";
+    {
+      engine::PrefsStore player(data / "prefs.json");
+      player.Load();
+      player.SetString("player_nickname", "Marta");
+      player.SetString("LevelsManagerData", R"({"levels":[0,1,2,3,4,5],"currentLevelIndex":3})");
+      player.SetInt("current_level", 7);
+      ASSERT_TRUE(player.Save());
+    }
+    const auto before = engine::ReadFileText(data / "prefs.json");
+    const Outcome run =
+        Ingot(c.arguments + " --data-dir " + data.string() + " --content " + content.string(), c.environment);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(engine::ReadFileText(data / "prefs.json"), before) << "the player's store is as it was";
+    EXPECT_EQ(Stored(data)->GetString("player_nickname"), "Marta");
+    const fs::path own = data / "autoplay";
+    ASSERT_TRUE(fs::exists(own / "prefs.json")) << run.output;
+    EXPECT_EQ(Stored(own)->GetString("player_nickname"), "Goldie") << "the autopilot's own name, in its own store";
+    if (c.matchEnds) {
+      EXPECT_GE(StoredLevelIndex(own), 1) << "its progress is kept too:\n" << run.output;
+    }
+  }
+}
+
+// A game started in the background, its output in a file, to be signalled as a desktop does.
+class Running {
+ public:
+  explicit Running(const std::vector<std::string>& arguments, const fs::path& output) {
+    std::vector<std::string> argv{INGOT_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execv(raw[0], raw.data());
+      ::_exit(127);
+    }
+  }
+  void Signal(int signal) const { ::kill(pid_, signal); }
+  // The bytes it has read so far; 0 once it has ended.
+  long long BytesRead() const {
+    std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+    for (std::string line; std::getline(io, line);)
+      if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
+    return 0;
+  }
+  // The wait status once it has ended (at most `seconds`; then it is killed).
+  int Wait(int seconds) {
+    int status = 0;
+    for (int i = 0; i < seconds * 100; ++i) {
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) return status;
+      ::usleep(10000);
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+bool WaitFor(const std::function<bool()>& condition, int seconds) {
+  for (int i = 0; i < seconds * 1000; ++i) {
+    if (condition()) return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// Every way a desktop ends a game saves it: a closed terminal (SIGHUP) as Ctrl+C and kill do, and a
+// signal that comes while the game is still starting, before any frame.
+TEST(IngotExecutableTest, EverySignalThatEndsTheGameSavesItEvenDuringStartUp) {
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    engine::test::TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    Running game({"--headless", "--data-dir", data.string()}, dir.Path() / "output");
+    // Under way: start-up has reached its end.
+    ASSERT_TRUE(WaitFor([&] { return AnalyticsStarted(data); }, 60));
+    game.Signal(signal);
+    const int status = game.Wait(60);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? std::string("ended by ") + strsignal(WTERMSIG(status))
+                                : "exit " + std::to_string(WEXITSTATUS(status)))
+        << "\n"
+        << engine::ReadFileText(dir.Path() / "output").value_or("");
+    if (!fs::exists(data / "prefs.json")) {
+      ADD_FAILURE() << "nothing saved on the way out";
+      continue;
+    }
+    EXPECT_EQ(Stored(data)->GetInt("is_first_launch", 1), 0) << "the quit path ran";
+  }
+  // A signal while the game is still reading what it was given (here a long replay): the game ends
+  // as asked, it is not killed.
+  engine::test::TempDir dir;
+  nlohmann::json replay = nlohmann::json::parse(*engine::ReadFileText(fs::path(INGOT_REPLAYS_DIR) / "level1.replay"));
+  auto& events = replay["input"]["events"];
+  const nlohmann::json last = events.back();
+  for (int i = 0; i < 200000; ++i) events.push_back(last);
+  const fs::path file = dir.Write("long.replay", replay.dump());
+  Running game({"--headless", "--replay", file.string()}, dir.Path() / "output");
+  // It has read the file and takes it apart now, long before its first frame.
+  const auto size = static_cast<long long>(fs::file_size(file));
+  ASSERT_TRUE(WaitFor([&] { return game.BytesRead() >= size; }, 30));
+  game.Signal(SIGTERM);
+  const int status = game.Wait(60);
+  EXPECT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? std::string("ended by ") + strsignal(WTERMSIG(status))
+                                                         : "exit " + std::to_string(WEXITSTATUS(status)))
+                                 << "\n"
+                                 << engine::ReadFileText(dir.Path() / "output").value_or("");
 }
 
 // A player's run in a window, kept by scripts/make_replay. When a change of the rules changes how a

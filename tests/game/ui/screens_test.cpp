@@ -272,10 +272,15 @@ TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
     ASSERT_EQ(session->Failure(), "");
     auto* levels = LevelsManager::Instance();
     const int firstIndex = levels->GetData().currentLevelIndex;
+    // Two levels played and left: the record moves on at each result, and then the next level is made.
+    const auto leftTwo = [&] {
+      return levels->GetData().currentLevelIndex >= firstIndex + 2 && levels->CurrentLevel() &&
+             !levels->CurrentLevel()->IsFinished();
+    };
     // The name over the player's character in the first match: the level was made behind the start
     // screen before the name was typed.
     std::string label;
-    for (int i = 0; i < 60 * 90 && levels->GetData().currentLevelIndex < firstIndex + 2; ++i) {
+    for (int i = 0; i < 60 * 90 && !leftTwo(); ++i) {
       session->StepFrame();
       if (!label.empty() || shown.size() < 2) continue;
       Level* level = levels->CurrentLevel();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -147,6 +150,10 @@ TEST_F(PoolTest, DesignedPoolsAreCheckedWhenTheManagerStarts) {
   EXPECT_EQ(log.Count("Missing prefab in pool : empty"), 1);
   EXPECT_EQ(log.Count("Duplicate : Sparkle"), 1);
   EXPECT_EQ(PoolManager::Instance()->FindPool(tmpl->Root())->GetGameObject()->Name(), "first");
+  // Every pool below the manager is one of its pools, the one without a template too, in order.
+  std::vector<std::string> pools;
+  for (const auto& pool : PoolManager::Instance()->Pools()) pools.push_back(pool->GetGameObject()->Name());
+  EXPECT_EQ(pools, (std::vector<std::string>{"first", "twin", "empty"}));
 }
 
 }  // namespace

@@ -83,17 +83,48 @@ TEST(SynthesiserTest, BadDescriptionsNameTheFileAndTheValue) {
       {R"({"length": 1, "tempo": 90, "bpm": 90})", "/bpm", "unknown field"},
       {R"({"length": 1, "gain": 3, )" + instrument + R"(, "tracks": [{"instrument": "i", "pattern": "C4+E4+G4"}]})",
        "/gain", "beyond full scale"},
+      // Within every field's range, but more than any game sound: refused before a sample is made.
+      {R"({"length": 100000, "tempo": 1, "sampleRate": 96000})", "/length", "longer than"},
+      {R"({"length": 1, "transpositions": [0, 100000], )" + instrument +
+           R"(, "tracks": [{"instrument": "i", "pattern": "C5"}]})",
+       "/transpositions/1", "semitones"},
+      {R"({"length": 100, "tempo": 60, "loop": true, )" + instrument +
+           R"(, "tracks": [{"instrument": "i", "step": 64, "repeat": 1000, "pattern": "C4 -"}]})",
+       "/tracks", "notes"},
+      {R"({"length": 1, )" + instrument + R"(, "tracks": [{"instrument": "i", "repeat": 1000, "pattern": ")" +
+           [] {
+             std::string steps;
+             for (int i = 0; i < 100; ++i) steps += "C4 ";
+             return steps;
+           }() +
+           R"("}]})",
+       "/tracks", "notes"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.json);
+    SCOPED_TRACE(c.json.substr(0, 200));
     try {
-      RenderSound(ReadSoundDescription(c.json, "Sounds/Bad.sound"), "Sounds/Bad.sound");
+      RenderWavFiles(ReadSoundDescription(c.json, "Sounds/Bad.sound"), "Bad", "Sounds/Bad.sound");
       ADD_FAILURE() << "accepted";
     } catch (const engine::ContentError& e) {
       EXPECT_EQ(e.File(), "Sounds/Bad.sound");
       EXPECT_EQ(e.JsonPath(), c.path) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(SynthesiserTest, ARenderIsNumbersWithinFullScaleOrAnError) {
+  const SoundDescription sound = ReadSoundDescription(
+      R"({"length": 1, "instruments": {"i": {"wave": "Saw"}}, "tracks": [{"instrument": "i", "pattern": "C5"}]})",
+      "Sounds/Far.sound");
+  // A transposition no description may ask for: the pitch leaves the numbers.
+  try {
+    const std::vector<float> samples = RenderSound(sound, "Sounds/Far.sound", 100000);
+    const auto bad = std::count_if(samples.begin(), samples.end(), [](float v) { return !std::isfinite(v); });
+    ADD_FAILURE() << "rendered, " << bad << " of " << samples.size() << " samples not numbers";
+  } catch (const engine::ContentError& e) {
+    EXPECT_EQ(e.File(), "Sounds/Far.sound");
+    EXPECT_NE(std::string(e.what()).find("semitones"), std::string::npos) << e.what();
   }
 }
 

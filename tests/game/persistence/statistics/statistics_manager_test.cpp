@@ -33,7 +33,8 @@ TEST_F(StatisticsManagerTest, AFreshInstallationIsAFirstLaunchOfYOURNAME) {
   manager->CommonStats()->SetIsFirstLaunch(false);
   EXPECT_EQ(manager->GameStats()->PlayerNickname(), "Goldie");
   EXPECT_FALSE(manager->CommonStats()->IsFirstLaunch());
-  EXPECT_FALSE(env.OnDisk()->HasKey("player_nickname")) << "statistics are written with the save flag off";
+  EXPECT_EQ(env.OnDisk()->GetString("player_nickname"), "Goldie") << "what the player typed reaches the disk at once";
+  EXPECT_FALSE(env.OnDisk()->HasKey("is_first_launch")) << "the other statistics wait for a flush point";
 }
 
 TEST_F(StatisticsManagerTest, MissingSettingsAreReportedAndTheObjectsStillExist) {

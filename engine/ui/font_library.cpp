@@ -44,13 +44,15 @@ FontLibrary::FontLibrary() : shaper_(std::make_unique<TextShaper>()) {
 FontLibrary::~FontLibrary() { shaper_.reset(); }
 
 const std::vector<FontLibrary::Fallback>& FontLibrary::FallbackChain() {
-  constexpr std::uint32_t kHebrew = 0x48656272, kArabic = 0x41726162, kDevanagari = 0x44657661;  // 'Hebr' ...
+  constexpr std::uint32_t kHebrew = 0x48656272, kArabic = 0x41726162, kDevanagari = 0x44657661,  // 'Hebr' ...
+      kHangul = 0x48616e67;
   static const std::vector<Fallback> chain = {
       {"NotoSansHebrew-Regular", "NotoSansHebrew-Bold", kHebrew},
       {"NotoSansArabic-Regular", "NotoSansArabic-Bold", kArabic},
       {"NotoSansDevanagari-Regular", "NotoSansDevanagari-Bold", kDevanagari},
       {"DejaVuSans", "DejaVuSans-Bold", 0},
-      {"DroidSansFallbackFull", "DroidSansFallbackFull", 0},  // Han, kana, Hangul
+      {"NanumSquareRoundR", "NanumSquareRoundB", kHangul},
+      {"DroidSansFallbackFull", "DroidSansFallbackFull", 0},  // Han and kana
       {"Symbola", "Symbola", 0},                              // emoji and symbols, drawn in the text's colour
   };
   return chain;

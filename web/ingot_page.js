@@ -48,7 +48,7 @@
     $('status').textContent = total > 0 ? 'Loading… ' + (loaded / 1048576).toFixed(1) + ' of ' +
       (total / 1048576).toFixed(1) + ' MB' : 'Loading…';
   }
-  async function download(f) {
+  async function download(f, counted = true) {
     let response;
     try {
       response = await fetch(f.url);
@@ -60,7 +60,7 @@
     if (!response.body || !response.body.getReader) {
       const whole = await response.arrayBuffer();
       f.loaded = whole.byteLength;
-      progress();
+      if (counted) progress();
       return whole;
     }
     const reader = response.body.getReader();
@@ -70,7 +70,7 @@
       if (done) break;
       parts.push(value);
       f.loaded += value.length;
-      progress();
+      if (counted) progress();
     }
     const out = new Uint8Array(f.loaded);
     let at = 0;
@@ -90,14 +90,40 @@
   // Keep the game's data through storage pressure, where the browser grants it.
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
+  // The faces for other scripts (Hebrew, Arabic, Devanagari, Chinese, Japanese, Korean, emoji) come
+  // after the first frame, so that the game starts on what it needs; text that lacked them is laid
+  // out again when they are in.
+  const packages = {};
+  function loadLaterFonts() {
+    const fonts = {url: 'ingot-fonts.data', loaded: 0, total: 0};
+    const started = performance.now();
+    const ready = ok => {
+      window.ingotTimings.fonts = performance.now() - window.ingotTimings.started;
+      if (window.Module && Module._ingot_fonts_arrived) Module._ingot_fonts_arrived(ok ? 1 : 0);
+    };
+    download(fonts, false).then(bytes => {
+      packages['ingot-fonts.data'] = bytes;
+      return script('ingot-fonts-data.js');
+    }).then(() => {
+      console.log('ingot: the faces for other scripts came after ' + (performance.now() - started).toFixed(0) + ' ms');
+      ready(true);
+    }).catch(e => {
+      console.warn('ingot: the faces for other scripts could not be loaded (' + e.message +
+        '); their characters draw as a replacement mark');
+      ready(false);
+    });
+  }
+
   Promise.all([download(files.wasm), download(files.data)]).then(([wasm, data]) => {
+    packages['ingot.data'] = data;
     window.ingotTimings.downloaded = performance.now() - started;
     $('status').textContent = 'Starting…';
     window.Module = {
       canvas: $('canvas'),
       arguments: args,
       wasmBinary: wasm,
-      getPreloadedPackage: () => data,
+      // Each packed file as the page downloaded it.
+      getPreloadedPackage: name => packages[name.split('/').pop()] || null,
       onRuntimeInitialized: () => { window.ingotTimings.runtime = performance.now() - started; },
       print: text => console.log(text),
       printErr: text => console.warn(text),
@@ -108,6 +134,7 @@
           window.ingotTimings.firstFrame = performance.now() - started;
           $('loader').hidden = true;
           console.log('ingot: first frame after ' + window.ingotTimings.firstFrame.toFixed(0) + ' ms');
+          loadLaterFonts();
         },
         failed(why) {
           show('The game cannot start', why.charAt(0).toUpperCase() + why.slice(1) + '.', true);

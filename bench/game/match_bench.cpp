@@ -1,20 +1,29 @@
-// Whole matches: how fast the game simulates one headless, what a steady match frame allocates, and
-// how many draw calls a rendered match frame takes.
+// Whole matches: how fast the game simulates one headless, what a steady match frame allocates, how
+// many draw calls a rendered match frame takes, how much memory an off-screen match holds at most,
+// and what the off-screen run's latest picture costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/app/headless_platform.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
+#include "engine/gl/canvas_renderer.h"
 #include "engine/gl/graphics_device.h"
 #include "engine/platform_sdl/sdl_platform.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/render/image.h"
+#include "engine/render/png_encoder.h"
 #include "game/gameplay/level.h"
 #include "game/startup/game_session.h"
 #include "tests/support/allocation_counter.h"
@@ -63,7 +72,7 @@ BENCHMARK(BM_WholeMatchHeadless)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)-
 
 // The game started on `platform` with the autopilot, run until the match has gone on for `seconds`.
 struct RunningMatch {
-  RunningMatch(Content& content, std::unique_ptr<engine::Platform> platform, double seconds) {
+  RunningMatch(Content& content, std::unique_ptr<engine::Platform> platform, double seconds, bool devTools = false) {
     game::GameSessionOptions options;
     options.sharedContent = &content.db;
     options.dataDirectory = content.dir.Path();
@@ -72,6 +81,7 @@ struct RunningMatch {
     options.autoplay = true;
     options.selfRunning = true;
     options.firstLevel = game::LevelType::Level3;
+    options.devTools = devTools;  // the button of the developer menu on the screen, as a development build shows it
     options.beforeStart = [this](game::GameSession&) {
       game::Level::OnStartPlaying += engine::Delegate<void()>::Lambda(this, 1, [this] { started = true; });
     };
@@ -104,35 +114,110 @@ void BM_SteadyMatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyMatchFrame)->Iterations(1200);
 
-// A rendered frame of a match in full swing (off-screen, Mesa): draw calls of the world.
-void BM_RenderedMatchFrame(benchmark::State& state) {
-  Content content;
+// An off-screen platform, or none (and the benchmark skipped) where GL ES 3 cannot be had.
+std::unique_ptr<engine::SdlPlatform> Offscreen(benchmark::State& state) {
   engine::PlatformOptions options;
   options.mode = engine::PlatformMode::Offscreen;
   std::string why;
   auto platform = engine::SdlPlatform::Create(options, &why);
-  if (!platform) {
-    state.SkipWithError(("no off-screen GL ES 3 context: " + why).c_str());
-    return;
-  }
+  if (!platform) state.SkipWithError(("no off-screen GL ES 3 context: " + why).c_str());
+  return platform;
+}
+
+// A rendered frame of a match in full swing (off-screen, Mesa), with the developer tools (1) or
+// without (0): its draw calls as the GL got them, and of those the world's (shadows included) and the
+// interface's; and the spread of its wall time, frame by frame (the driver's work on the frame before
+// is waited for, as a window's swap would).
+void BM_RenderedMatchFrame(benchmark::State& state) {
+  Content content;
+  auto platform = Offscreen(state);
+  if (!platform) return;
   engine::SdlPlatform* sdl = platform.get();
-  RunningMatch match(content, std::move(platform), 20.0);
-  const engine::SceneRenderer& world = engine::SceneRenderer::Of(match.App().GetScene());
+  RunningMatch match(content, std::move(platform), 20.0, state.range(0) != 0);
+  const engine::CanvasRenderer& canvases = engine::CanvasRenderer::Of(match.App().GetScene());
   int most = 0;
-  double total = 0, all = 0;
+  double all = 0, world = 0, ui = 0;
   long frames = 0;
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     match.Frame();
-    most = std::max(most, world.Stats().drawCalls);
-    total += world.Stats().drawCalls;
-    all += sdl->Device().LastDrawCalls();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    most = std::max(most, sdl->LastFrameDrawCalls());
+    all += sdl->LastFrameDrawCalls();
+    world += sdl->Device().LastDrawCalls();
+    ui += canvases.LastDrawCalls();
     ++frames;
   }
-  // The world's draws (shadows included); the frame's also count the interface's canvases.
-  state.counters["world_draw_calls"] = total / static_cast<double>(frames);
-  state.counters["world_draw_calls_most"] = most;
   state.counters["frame_draw_calls"] = all / static_cast<double>(frames);
+  state.counters["frame_draw_calls_most"] = most;
+  state.counters["world_draw_calls"] = world / static_cast<double>(frames);
+  state.counters["interface_draw_calls"] = ui / static_cast<double>(frames);
+  std::sort(times.begin(), times.end());
+  const auto at = [&](double q) { return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))]; };
+  state.counters["frame_ms_p10"] = at(0.1);
+  state.counters["frame_ms_median"] = at(0.5);
+  state.counters["frame_ms_p90"] = at(0.9);
 }
-BENCHMARK(BM_RenderedMatchFrame)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedMatchFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident memory in MB since it was last reset.
+double PeakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+  return 0;
+}
+
+// A whole match played by the autopilot off-screen, as scripts/play runs without a display: the
+// process's peak resident memory from making the window to the result.
+void BM_OffscreenMatchPeakMemory(benchmark::State& state) {
+  Content content;
+  for (auto _ : state) {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident now
+    auto platform = Offscreen(state);
+    if (!platform) return;
+    RunningMatch match(content, std::move(platform), 0.0);
+    bool finished = false;
+    game::Level::OnFinish += engine::Delegate<void()>::Lambda(&match, 2, [&] { finished = true; });
+    long frames = 0;
+    while (!finished && frames < 60 * 120) {
+      match.Frame();
+      ++frames;
+    }
+    game::Level::OnFinish -= engine::Delegate<void()>::Lambda(&match, 2, [&] { finished = true; });
+    state.counters["peak_rss_mb"] = PeakResidentMb();
+    state.counters["match_frames"] = static_cast<double>(frames);
+  }
+}
+BENCHMARK(BM_OffscreenMatchPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The picture an off-screen run keeps as latest_frame.png, taken and written as the frame recorder
+// does: its allocations once the first has been written, and its size.
+void BM_LatestFramePicture(benchmark::State& state) {
+  Content content;
+  auto platform = Offscreen(state);
+  if (!platform) return;
+  engine::SdlPlatform* sdl = platform.get();
+  RunningMatch match(content, std::move(platform), 20.0);
+  const std::filesystem::path file = content.dir.Path() / "latest_frame.png";
+  engine::Image picture;
+  engine::PngEncoder png;
+  // The first picture makes the buffers the others reuse.
+  sdl->Capture(picture);
+  png.Write(picture, file);
+  long allocations = 0, pictures = 0;
+  for (auto _ : state) {
+    const long before = engine::test::AllocationCount();
+    sdl->Capture(picture);
+    if (!png.Write(picture, file)) state.SkipWithError("cannot write the picture");
+    allocations += engine::test::AllocationCount() - before;
+    ++pictures;
+  }
+  state.counters["allocations_per_picture"] = static_cast<double>(allocations) / static_cast<double>(pictures);
+  state.counters["picture_kb"] = static_cast<double>(std::filesystem::file_size(file)) / 1024;
+}
+BENCHMARK(BM_LatestFramePicture)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -26,7 +27,26 @@
 #include "game/startup/replay_file.h"
 #include "tools/sim/match_runner.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
+// The CPU time spent so far: this thread's natively; in node the process's (the module runs on its
+// one thread, beside V8's own compiler and collector threads).
+double CpuSeconds() {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_DOUBLE({
+    const u = process.cpuUsage();
+    return (u.user + u.system) / 1e6;
+  });
+#else
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+#endif
+}
+
 // Every character's and pile bar's position, exactly (for --trace's first step).
 void DumpPositions() {
   game::LevelsManager* levels = game::LevelsManager::InstanceIfExist();
@@ -55,7 +75,7 @@ int main(int argc, char** argv) {
   const bool trace = argc > 5 && std::string(argv[5]) == "--trace";
   long long steps = 0;
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "ingot-web-match";
-  double simulated = 0, seconds = 0;
+  double simulated = 0, seconds = 0, cpu = 0;
   for (int i = 0; i < matches; ++i) {
     game::MatchSetup setup;
     setup.seed = seed + static_cast<std::uint64_t>(i);
@@ -70,13 +90,17 @@ int main(int argc, char** argv) {
       };
     std::filesystem::remove_all(data);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     const game::MatchRecord record = game::PlayMatch(setup, content, data);
+    cpu += CpuSeconds() - cpuStart;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += static_cast<double>(record.frames) * setup.frameDelta;
     std::printf("match %d: %s\n", i, game::ToJson(record).c_str());
     std::fflush(stdout);
   }
-  std::printf("total: %d matches, %.1f simulated s in %.2f s of one thread: %.1f simulated s per s\n", matches,
-              simulated, seconds, simulated / seconds);
+  std::printf(
+      "total: %d matches, %.1f simulated s in %.2f s of one thread (%.2f s of CPU): %.1f simulated s per s, "
+      "%.1f per CPU s\n",
+      matches, simulated, seconds, cpu, simulated / seconds, simulated / cpu);
   return 0;
 }

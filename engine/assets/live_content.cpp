@@ -28,7 +28,9 @@ std::optional<ReloadReport> LiveContent::Poll(const AssetDatabase::Vet& vet) {
 
 ReloadReport LiveContent::Apply(std::vector<ContentChange> changes, const AssetDatabase::Vet& vet) {
   // Files refused earlier are tried again: what they were waiting for may be mended now.
-  for (const auto& [file, problems] : problems_) {
+  for (const auto& entry : problems_) {
+    // A named reference, not a structured binding: clang 14 (emscripten's) cannot capture those.
+    const std::string& file = entry.first;
     const bool listed =
         std::any_of(changes.begin(), changes.end(), [&](const ContentChange& c) { return c.path == file; });
     std::error_code ec;

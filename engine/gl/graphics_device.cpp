@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gl/gl_draw.h"
 #include "engine/gl/gl_program.h"
 #include "engine/render/builtin_resources.h"
 #include "engine/render/builtin_shaders.h"
@@ -126,6 +127,7 @@ struct GraphicsDevice::State {
   std::vector<std::pair<std::int64_t, std::uint64_t>> atlasRows;
 
   std::uint64_t generation = 0;
+  void* frameFence = nullptr;  // GLsync of the last frame handed over
 
   void UpdateRampAtlas(const RenderFrame& frame);
   std::vector<std::pair<std::int64_t, std::uint64_t>> rowScratch;  // this frame's ramp rows
@@ -363,6 +365,7 @@ GraphicsDevice::GraphicsDevice() : state_(std::make_unique<State>()), generation
 }
 
 GraphicsDevice::~GraphicsDevice() {
+  if (state_->frameFence) glDeleteSync(static_cast<GLsync>(state_->frameFence));
   glDeleteBuffers(1, &state_->instanceBuffer);
   if (state_->rampAtlas) glDeleteTextures(1, &state_->rampAtlas);
   if (state_->shadow.id) glDeleteProgram(state_->shadow.id);
@@ -476,8 +479,8 @@ void GraphicsDevice::Execute(const RenderFrame& frame) {
                             reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
       glVertexAttribPointer(kInstanceParams, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                             reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(cmd.instanceCount));
+      gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(cmd.instanceCount));
       ++lastDrawCalls_;
     }
     glDisable(GL_STENCIL_TEST);
@@ -488,13 +491,29 @@ void GraphicsDevice::Execute(const RenderFrame& frame) {
 }
 
 Image GraphicsDevice::ReadPixels(glm::ivec2 size) const {
-  Image img(size.x, size.y);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
-  img.FlipRows();
+  Image img;
+  ReadPixels(size, img);
   return img;
 }
 
+void GraphicsDevice::ReadPixels(glm::ivec2 size, Image& into) const {
+  into.width = size.x;
+  into.height = size.y;
+  into.pixels.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, into.pixels.data());
+  into.FlipRows();
+}
+
 void GraphicsDevice::Finish() const { glFinish(); }
+
+void GraphicsDevice::EndFrame() {
+  GLsync before = static_cast<GLsync>(state_->frameFence);
+  state_->frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (!before) return;
+  glClientWaitSync(before, 0, GL_TIMEOUT_IGNORED);
+  glDeleteSync(before);
+}
 
 }  // namespace engine

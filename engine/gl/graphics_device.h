@@ -35,8 +35,13 @@ class GraphicsDevice {
   void Execute(const RenderFrame& frame);
   // The current framebuffer's pixels, top row first.
   Image ReadPixels(glm::ivec2 size) const;
+  // The same into `into`, whose storage is kept when it is large enough.
+  void ReadPixels(glm::ivec2 size, Image& into) const;
   // Waits until the GPU is done (for timing and read-back).
   void Finish() const;
+  // Hands the frame's commands to the GPU and waits until the frame before it is done: at most one
+  // frame in flight while the next one is made, as a window's swap chain keeps it.
+  void EndFrame();
 
   int LastDrawCalls() const { return lastDrawCalls_; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/gl/gl_draw.h"
 #include "engine/gl/gl_program.h"
 #include "engine/input/input.h"
 #include "engine/render/builtin_shaders.h"
@@ -229,9 +230,9 @@ void ImGuiPass::Draw(glm::ivec2 size) {
                             reinterpret_cast<void*>(base + offsetof(ImDrawVert, uv)));
       glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
                             reinterpret_cast<void*>(base + offsetof(ImDrawVert, col)));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                     sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::size_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
+      gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                       sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::size_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
       ++lastDrawCalls_;
     }
   }

@@ -147,14 +147,14 @@ void PhysicsWorld::Reserve(int bodies, int colliders) {
   w.events.reserve(4 * all);
   w.tracker.Reserve(4 * all, all);
   // Bullet's own lists: its objects and their islands, contact manifolds, the solver's bodies and
-  // contacts (four points for each body at once; more grows them), and the broadphase's stacks.
-  const std::size_t bodyRecords = static_cast<std::size_t>(std::count_if(
-      w.records.begin(), w.records.end(), [](const SimRecord& r) { return r.kind == SimRecord::Kind::Body; }));
+  // contacts, and the broadphase's stacks. Any object can be one of the solver's bodies (a kinematic
+  // one touched gets its own), and contacts are counted as above: four for each body reserved fell
+  // short once a pile-up made 230 points of 57 bodies.
   const int objects = static_cast<int>(w.records.size());
   w.world.Reserve(objects, static_cast<int>(all));
   w.world.getSimulationIslandManager()->getUnionFind().allocate(objects);
   w.dispatcher.Reserve(std::max(PairCache::kPairs, static_cast<int>(4 * all)));  // about one for each pair
-  w.solver.Reserve(static_cast<int>(bodyRecords + b), static_cast<int>(4 * (bodyRecords + b)));
+  w.solver.Reserve(objects, static_cast<int>(4 * all));
   for (btDbvt& set : w.broadphase.m_sets) set.m_stkStack.reserve(btDbvt::DOUBLE_STACKSIZE);
   for (int i = 0; i < w.broadphase.m_rayTestStacks.size(); ++i)
     w.broadphase.m_rayTestStacks[i].reserve(btDbvt::DOUBLE_STACKSIZE);

@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/gl/canvas_renderer.h"
+#include "engine/gl/gl_draw.h"
 #include "engine/gl/graphics_device.h"
 #include "engine/gl/imgui_pass.h"
 #include "engine/input/screen.h"
@@ -181,9 +183,11 @@ void SdlPlatform::Attach(Application& app) {
 }
 
 void SdlPlatform::Render(Application& app) {
+  const std::uint64_t before = gl::DrawCalls();
   device_->Execute(SceneRenderer::Of(app.GetScene()).BuildFrame(drawable_));
   CanvasRenderer::Of(app.GetScene()).Render(drawable_);
   if (input_) overlay_->Run(*input_, drawable_, app.GetScene().GetTime().UnscaledDeltaTime());
+  lastFrameDrawCalls_ = static_cast<int>(gl::DrawCalls() - before);
 }
 
 void SdlPlatform::UpdatePause(Application& app) { app.NotifyPause(minimised_ || background_ || !focused_); }
@@ -354,9 +358,14 @@ bool SdlPlatform::Rumble(float strength, int milliseconds) {
 }
 
 Image SdlPlatform::Capture() const {
-  Image img = device_->ReadPixels(drawable_);
-  for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  Image img;
+  Capture(img);
   return img;
+}
+
+void SdlPlatform::Capture(Image& into) const {
+  device_->ReadPixels(drawable_, into);
+  for (std::size_t i = 3; i < into.pixels.size(); i += 4) into.pixels[i] = 255;
 }
 
 void SdlPlatform::Present(Application& app) {
@@ -369,6 +378,11 @@ void SdlPlatform::Present(Application& app) {
       Log::Error("screenshot failed: " + why);
     }
   }
+  // Off-screen the swap of a pbuffer does nothing: nothing would make the driver carry out a frame's
+  // commands, nor keep the game from queueing frames ahead of it. Mesa's software renderer then
+  // keeps every frame's buffers until the next read-back (gigabytes within a match), or, flushed,
+  // dozens of frames binned ahead of its threads. A window's swap does both already.
+  if (offscreen_) device_->EndFrame();
   SDL_GL_SwapWindow(Window(window_));
 }
 

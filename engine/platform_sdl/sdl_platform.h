@@ -41,10 +41,15 @@ class SdlPlatform final : public Platform {
   int ExitCode() const override { return screenshotFrame_ > 0 && !screenshotWritten_ ? 1 : 0; }
 
   GraphicsDevice& Device() { return *device_; }
+  // The draw calls the last frame made, counted at the GL calls: the world, the interface and the
+  // debug overlay.
+  int LastFrameDrawCalls() const { return lastFrameDrawCalls_; }
   const ImGuiPass& Overlay() const { return *overlay_; }
   glm::ivec2 DrawableSize() const { return drawable_; }
   // The current picture of the back buffer (call between rendering and Present).
   Image Capture() const;
+  // The same into `into`, whose storage is kept when it is large enough.
+  void Capture(Image& into) const;
 
  private:
   SdlPlatform() = default;
@@ -68,6 +73,7 @@ class SdlPlatform final : public Platform {
   std::string screenshotPath_;
   long long screenshotFrame_ = 0;
   bool screenshotWritten_ = false;
+  int lastFrameDrawCalls_ = 0;
 
   bool minimised_ = false;
   bool background_ = false;

@@ -24,6 +24,8 @@ function(ingot_web_module target)
     -sENVIRONMENT=web
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','HEAPU8','HEAPF32','FS_createPath','FS_createDataFile','FS_createPreloadedFile','addRunDependency','removeRunDependency','callMain']"
-    --pre-js ${INGOT_WEB_DIR}/web_module.js)
+    --pre-js ${INGOT_WEB_DIR}/web_module.js
+    # File locks that mean something between the page's tabs (web_file_lock.cpp).
+    -Wl,--wrap=flock)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${INGOT_WEB_DIR}/web_module.js)
 endfunction()

@@ -229,9 +229,54 @@ Module.ingot = (function () {
       }
     }
   }
+  // Whether this tab keeps the game's stored data: the first tab of the site to ask does, for as long
+  // as it is open (the browser's Web Locks). Another tab reads the data and writes none back, as a
+  // second instance of the game on a desktop does; its own files refuse their locks (web_file_lock.cpp).
+  function claimData(done) {
+    let answered = false;
+    const answer = keeps => {
+      if (answered) return;
+      answered = true;
+      done(keeps);
+    };
+    if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
+      navigator.locks.request('ingot-data', {ifAvailable: true}, lock => {
+        answer(lock !== null);
+        return lock ? new Promise(() => {}) : null;  // kept until the page goes
+      }).catch(() => answer(true));
+      return;
+    }
+    if (typeof BroadcastChannel === 'undefined') {
+      answer(true);
+      return;
+    }
+    // No Web Locks (a page not served over https): the tabs ask each other. The tab that keeps the
+    // data answers; of two asking at once, the one that opened first keeps it.
+    const channel = new BroadcastChannel('ingot-data');
+    const me = [performance.timeOrigin, Math.random()];
+    const before = (a, b) => a[0] < b[0] || (a[0] === b[0] && a[1] < b[1]);
+    let keeping = false;
+    channel.onmessage = e => {
+      const m = e.data || {};
+      if (m.kind === 'ask') {
+        if (keeping || (!answered && before(me, m.id))) channel.postMessage({kind: 'kept'});
+        else if (!answered) answer(false);
+      } else if (m.kind === 'kept' && !answered) {
+        answer(false);
+        channel.close();
+      }
+    };
+    channel.postMessage({kind: 'ask', id: me});
+    setTimeout(() => {
+      if (answered) return;
+      keeping = true;
+      answer(true);
+    }, 300);
+  }
+
   let syncing = false, again = false;
   function syncStorage() {
-    if (typeof IDBFS === 'undefined' || !Module.ingotStorage) return;
+    if (typeof IDBFS === 'undefined' || !Module.ingotStorage || Module.ingotReadOnly) return;
     try { mirror('/data'); } catch (e) {}
     if (syncing) { again = true; return; }
     syncing = true;
@@ -243,7 +288,7 @@ Module.ingot = (function () {
     });
   }
   return {
-    metrics, focusText, audio, wakeLock, syncStorage, restoreMirror,
+    metrics, focusText, audio, wakeLock, syncStorage, restoreMirror, claimData,
     takeKey() {
       if (typeof edits[0] !== 'number') return 0;
       return edits.shift() === -1 ? 8 : 13;
@@ -276,12 +321,18 @@ Module.preRun.push(function () {
   FS.mount(IDBFS, {}, '/data');
   Module.ingotStorage = true;
   addRunDependency('ingot-storage');
-  FS.syncfs(true, e => {
-    if (e) {
-      err('storage: the saved data could not be read (' + e + '); starting afresh');
-      Module.ingotStorage = false;
+  Module.ingot.claimData(keeps => {
+    if (!keeps) {
+      Module.ingotReadOnly = true;
+      err('storage: the game is open in another tab of this browser, which keeps its data; this tab reads it and saves nothing');
     }
-    Module.ingot.restoreMirror();
-    removeRunDependency('ingot-storage');
+    FS.syncfs(true, e => {
+      if (e) {
+        err('storage: the saved data could not be read (' + e + '); starting afresh');
+        Module.ingotStorage = false;
+      }
+      Module.ingot.restoreMirror();
+      removeRunDependency('ingot-storage');
+    });
   });
 });

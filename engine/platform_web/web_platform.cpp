@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "engine/gl/imgui_pass.h"
 #include "engine/input/screen.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/ui/font_library.h"
 #include "engine/ui/ui_system.h"
 
 // The page's side (ingot_page.js keeps its state on `Module.ingot`).
@@ -203,6 +205,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE int ingot_object_position(const char* name, floa
   return 1;
 }
 
+// The page has put the second download's faces in place (or given up on them, `arrived` 0): the text
+// that lacked them is laid out again.
+extern "C" EMSCRIPTEN_KEEPALIVE void ingot_fonts_arrived(int arrived) {
+  Application* app = current ? current->App() : nullptr;
+  if (!app) return;
+  Log::Info(arrived ? "web: the faces for other scripts are in" : "web: the faces for other scripts did not come");
+  UiSystem::Of(app->GetScene()).Fonts().FacesArrived();
+}
+
+// The way the named object faces, in degrees about the vertical axis (its +x axis against the world's
+// +x, toward -z); NaN when there is none. For the page's tests, which watch the player's heading.
+extern "C" EMSCRIPTEN_KEEPALIVE double ingot_object_heading(const char* name) {
+  Application* app = current ? current->App() : nullptr;
+  GameObject* object = app ? app->GetScene().Find(name) : nullptr;
+  if (!object) return std::nan("");
+  const glm::vec3 right = object->GetTransform()->TransformDirection(glm::vec3(1, 0, 0));
+  return std::atan2(-right.z, right.x) * 180.0 / 3.14159265358979323846;
+}
+
 std::unique_ptr<WebPlatform> WebPlatform::Create(std::string* error) {
   std::unique_ptr<WebPlatform> p(new WebPlatform());
   if (!p->Open(error)) return nullptr;
@@ -288,6 +309,8 @@ void WebPlatform::Attach(Application& app) {
   app_ = &app;
   input_ = &app.GetInput();
   UpdateViewport();
+  // The faces for other scripts come in a second download after the first frame.
+  UiSystem::Of(app.GetScene()).Fonts().AwaitFaces();
   app.Loop().OnRender += Delegate<void()>::Lambda(this, 1, [this, &app] { Render(app); });
 }
 

@@ -1,11 +1,12 @@
 #include "engine/render/image.h"
 
 #include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/render/png_encoder.h"
 
 namespace engine {
 
@@ -32,26 +33,15 @@ void Image::Set(int x, int y, Color c) {
 
 void Image::FlipRows() {
   const std::size_t row = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> tmp(row);
   for (int y = 0; y < height / 2; ++y) {
     std::uint8_t* a = &pixels[static_cast<std::size_t>(y) * row];
     std::uint8_t* b = &pixels[static_cast<std::size_t>(height - 1 - y) * row];
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
+    std::swap_ranges(a, a + row, b);
   }
 }
 
 bool Image::WritePng(const std::filesystem::path& file, std::string* error) const {
-  if (Empty()) {
-    if (error) *error = "the image is empty";
-    return false;
-  }
-  if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
-    if (error) *error = "cannot write " + file.string();
-    return false;
-  }
-  return true;
+  return PngEncoder().Write(*this, file, error);
 }
 
 Image Image::DecodePng(std::string_view bytes, std::string* error) {

@@ -24,7 +24,8 @@ struct Image {
   void Set(int x, int y, Color c);
   void FlipRows();
 
-  // False (and a reason) when the file cannot be written.
+  // False (and a reason) when the file cannot be written. (A PngEncoder kept for the next picture
+  // writes again without allocating.)
   bool WritePng(const std::filesystem::path& file, std::string* error = nullptr) const;
   // An empty image (and a reason) when the bytes are not a picture stb_image reads.
   static Image DecodePng(std::string_view bytes, std::string* error = nullptr);

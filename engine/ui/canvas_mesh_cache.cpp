@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_mesh_cache.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/font_library.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
@@ -43,6 +44,7 @@ const CanvasMeshCache::Entry& CanvasMeshCache::Get(Canvas& canvas, UiSystem& ui)
 bool CanvasMeshCache::Describe(const Canvas& canvas, UiSystem& ui, MeshInputs& out) const {
   out.Begin();
   out.Add(ui.Atlas().Generation());
+  out.Add(ui.Fonts().Generation());
   out.Add(canvas.ScaleFactor());
   bool known = true;
   for (const CanvasBatcher::Item& item : items_) {

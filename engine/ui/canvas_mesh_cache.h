@@ -15,7 +15,8 @@ class UiSystem;
 
 // The meshes of a scene's canvases, each kept until something it draws changes: which graphics
 // it holds and whether they are on, their layouts (anchors, sizes, the screen), what each draws
-// from (text, colour, sprite, fill, font size...), or the glyph atlas. A frame that changes nothing
+// from (text, colour, sprite, fill, font size...), the glyph atlas, or the fonts (faces that
+// came later). A frame that changes nothing
 // on a canvas rebuilds nothing, uploads nothing and allocates nothing.
 class CanvasMeshCache {
  public:

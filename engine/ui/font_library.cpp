@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -43,13 +44,15 @@ FontLibrary::FontLibrary() : shaper_(std::make_unique<TextShaper>()) {
 FontLibrary::~FontLibrary() { shaper_.reset(); }
 
 const std::vector<FontLibrary::Fallback>& FontLibrary::FallbackChain() {
-  constexpr std::uint32_t kHebrew = 0x48656272, kArabic = 0x41726162, kDevanagari = 0x44657661;  // 'Hebr' ...
+  constexpr std::uint32_t kHebrew = 0x48656272, kArabic = 0x41726162, kDevanagari = 0x44657661,  // 'Hebr' ...
+      kHangul = 0x48616e67;
   static const std::vector<Fallback> chain = {
       {"NotoSansHebrew-Regular", "NotoSansHebrew-Bold", kHebrew},
       {"NotoSansArabic-Regular", "NotoSansArabic-Bold", kArabic},
       {"NotoSansDevanagari-Regular", "NotoSansDevanagari-Bold", kDevanagari},
       {"DejaVuSans", "DejaVuSans-Bold", 0},
-      {"DroidSansFallbackFull", "DroidSansFallbackFull", 0},  // Han, kana, Hangul
+      {"NanumSquareRoundR", "NanumSquareRoundB", kHangul},
+      {"DroidSansFallbackFull", "DroidSansFallbackFull", 0},  // Han and kana
       {"Symbola", "Symbola", 0},                              // emoji and symbols, drawn in the text's colour
   };
   return chain;
@@ -58,7 +61,11 @@ const std::vector<FontLibrary::Fallback>& FontLibrary::FallbackChain() {
 const Font* FontLibrary::Find(std::string_view name) {
   const fs::path file = Locate(name);
   if (file.empty()) {
-    Log::Warning("fallback font \"" + std::string(name) + "\" not found; its characters draw as a replacement mark");
+    if (awaiting_) return nullptr;
+    if (std::find(reportedMissing_.begin(), reportedMissing_.end(), name) == reportedMissing_.end()) {
+      reportedMissing_.emplace_back(name);
+      Log::Warning("fallback font \"" + std::string(name) + "\" not found; its characters draw as a replacement mark");
+    }
     return nullptr;
   }
   const std::string path = file.string();
@@ -67,31 +74,54 @@ const Font* FontLibrary::Find(std::string_view name) {
   return loaded->second.get();
 }
 
-const std::vector<FontLibrary::ChainEntry>& FontLibrary::ChainOf(const Font& font) {
+std::vector<FontLibrary::ChainEntry>& FontLibrary::ChainOf(const Font& font) {
   if (auto it = chains_.find(&font); it != chains_.end()) return it->second;
   const bool bold = font.Name().find("Bold") != std::string::npos;
   std::vector<ChainEntry> chain;
   for (const Fallback& f : FallbackChain()) {
     const char* name = bold ? f.bold : f.regular;
-    if (name == font.Name()) continue;
-    if (const Font* face = Find(name)) chain.push_back({face, f.script});
+    if (name != font.Name()) chain.push_back({name, f.script});
   }
   return chains_.emplace(&font, std::move(chain)).first->second;
 }
 
+const Font* FontLibrary::FaceOf(ChainEntry& e) {
+  if (!e.looked) {
+    e.font = Find(e.name);
+    e.looked = true;
+  }
+  return e.font;
+}
+
 const Font* FontLibrary::FontFor(const Font& font, char32_t c, std::uint32_t script) {
-  const std::vector<ChainEntry>& chain = ChainOf(font);
-  for (const ChainEntry& e : chain)
-    if (e.script != 0 && e.script == script && e.font->GlyphIndex(c) > 0) return e.font;
+  std::vector<ChainEntry>& chain = ChainOf(font);
+  if (script != 0)
+    for (ChainEntry& e : chain)
+      if (e.script == script)
+        if (const Font* face = FaceOf(e); face && face->GlyphIndex(c) > 0) return face;
   if (font.GlyphIndex(c) > 0) return &font;
-  for (const ChainEntry& e : chain)
-    if (e.font->GlyphIndex(c) > 0) return e.font;
+  for (ChainEntry& e : chain)
+    if (const Font* face = FaceOf(e); face && face->GlyphIndex(c) > 0) return face;
   return nullptr;
+}
+
+void FontLibrary::FacesArrived() {
+  awaiting_ = false;
+  for (auto& [font, chain] : chains_)
+    for (ChainEntry& e : chain)
+      if (!e.font) e.looked = false;
+  ++generation_;
 }
 
 void FontLibrary::AddSearchDirectory(fs::path directory) {
   directories_.insert(directories_.begin(), std::move(directory));
   resolved_.clear();
+}
+
+void FontLibrary::SetSearchDirectories(std::vector<fs::path> directories) {
+  directories_ = std::move(directories);
+  resolved_.clear();
+  chains_.clear();
 }
 
 fs::path FontLibrary::Locate(std::string_view name) const {

@@ -21,7 +21,10 @@ class TextShaper;
 // Every font has a chain of fallbacks for the characters it lacks: faces made for one script
 // (Hebrew, Arabic, Devanagari), one for Chinese, Japanese and Korean, one for emoji and symbols,
 // bold ones for a bold font. A character of a script that has a face of its own is drawn in that
-// face even when the font has a glyph for it, so a word reads in one hand.
+// face even when the font has a glyph for it, so a word reads in one hand. A face is read the first
+// time a character needs it. Faces may come later than the start (a browser downloads the large
+// ones after the first frame): while they are awaited their absence is not reported, and when they
+// come every text is laid out again.
 class FontLibrary {
  public:
   static constexpr const char* kDefaultFont = "DejaVuSans";
@@ -45,7 +48,17 @@ class FontLibrary {
   const Font* FontFor(const Font& font, char32_t c, std::uint32_t script);
   TextShaper& Shaper() { return *shaper_; }
 
+  // Faces of the chain are still to come: a missing one is not reported until they have.
+  void AwaitFaces() { awaiting_ = true; }
+  // The awaited faces are in the search directories now (or will not come): the chain looks for
+  // the ones it lacked again, says which are still missing, and the generation changes.
+  void FacesArrived();
+  // Changes whenever text laid out before may now be laid out differently.
+  std::uint64_t Generation() const { return generation_; }
+
   void AddSearchDirectory(std::filesystem::path directory);
+  // Looks in these folders only, in order (fonts already read stay as they are).
+  void SetSearchDirectories(std::vector<std::filesystem::path> directories);
   const std::vector<std::filesystem::path>& SearchDirectories() const { return directories_; }
   // Where a font file is, or empty.
   std::filesystem::path Locate(std::string_view name) const;
@@ -55,13 +68,19 @@ class FontLibrary {
   std::unordered_map<std::string, std::unique_ptr<Font>> loaded_;
   std::unordered_map<std::string, const Font*> resolved_;
   struct ChainEntry {
-    const Font* font;
+    const char* name;
     std::uint32_t script;
+    const Font* font = nullptr;
+    bool looked = false;  // `font` says whether it was found
   };
-  const std::vector<ChainEntry>& ChainOf(const Font& font);
+  std::vector<ChainEntry>& ChainOf(const Font& font);
+  const Font* FaceOf(ChainEntry& entry);
   const Font* Find(std::string_view name);
   std::unordered_map<const Font*, std::vector<ChainEntry>> chains_;
+  std::vector<std::string> reportedMissing_;
   std::unique_ptr<TextShaper> shaper_;
+  bool awaiting_ = false;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace engine

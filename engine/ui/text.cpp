@@ -47,10 +47,11 @@ bool Fits(const TextLayout& l, const Rect& rect) {
 constexpr std::string_view kEllipsis = "\u2026";
 }  // namespace
 
-bool Text::SameKey(const Font* f, const Rect& rect, float scale) const {
-  return cacheValid_ && cacheKey_.font == f && cacheKey_.scale == scale && cacheKey_.rect == rect &&
-         cacheKey_.text == text && SameSettings(cacheKey_.settings, SettingsOf(*this)) &&
-         cacheKey_.minFontSize == minFontSize && cacheKey_.ellipsis == ellipsis;
+bool Text::SameKey(const FontLibrary& fonts, const Font* f, const Rect& rect, float scale) const {
+  return cacheValid_ && cacheKey_.fontsGeneration == fonts.Generation() && cacheKey_.font == f &&
+         cacheKey_.scale == scale && cacheKey_.rect == rect && cacheKey_.text == text &&
+         SameSettings(cacheKey_.settings, SettingsOf(*this)) && cacheKey_.minFontSize == minFontSize &&
+         cacheKey_.ellipsis == ellipsis;
 }
 
 // Shrinks in steps of a twentieth of the size (the width it needs tells where to start), then cuts
@@ -117,7 +118,7 @@ void Text::Fit(FontLibrary& fonts, const Font& f, const Rect& rect, float scale)
 }
 
 const TextLayout& Text::LayoutFor(FontLibrary& fonts, const Font& f, const Rect& rect, float scale) {
-  if (!SameKey(&f, rect, scale)) {
+  if (!SameKey(fonts, &f, rect, scale)) {
     if (minFontSize > 0 || ellipsis) {
       Fit(fonts, f, rect, scale);
     } else {
@@ -133,6 +134,7 @@ const TextLayout& Text::LayoutFor(FontLibrary& fonts, const Font& f, const Rect&
     cacheKey_.ellipsis = ellipsis;
     cacheKey_.rect = rect;
     cacheKey_.scale = scale;
+    cacheKey_.fontsGeneration = fonts.Generation();
     cacheValid_ = true;
   }
   return cached_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -69,8 +70,9 @@ class Text final : public Graphic {
     bool ellipsis = false;
     Rect rect;
     float scale = 0;
+    std::uint64_t fontsGeneration = 0;  // faces that came later change what draws
   };
-  bool SameKey(const Font* f, const Rect& rect, float scale) const;
+  bool SameKey(const FontLibrary& fonts, const Font* f, const Rect& rect, float scale) const;
 
   CacheKey cacheKey_;
   TextLayout cached_;

@@ -44,7 +44,8 @@ C* DevCanvas::ResourcePrefab<C>::Instance() {
   return go ? go->GetComponent<C>() : nullptr;
 }
 
-// The members are defined in this file alone, so the prefab the other sources use is made here.
+// The members are defined in this file alone, so the prefab the other sources use is made here
+// (dev_canvas.h declares it).
 template class DevCanvas::ResourceAsset<engine::Template>;
 template class DevCanvas::ResourcePrefab<DevCanvas>;
 

@@ -79,4 +79,8 @@ class DevCanvas final : public engine::Component {
   void BaseDevContent_OnChangeDebugButtonVisibility(bool isVisible);
 };
 
+// Made in dev_canvas.cpp alone, where the members are defined; the other sources use that one.
+extern template class DevCanvas::ResourceAsset<engine::Template>;
+extern template class DevCanvas::ResourcePrefab<DevCanvas>;
+
 }  // namespace game

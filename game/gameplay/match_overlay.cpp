@@ -1,5 +1,6 @@
 #include "game/gameplay/match_overlay.h"
 
+#include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "game/util/class_state.h"
 

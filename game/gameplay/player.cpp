@@ -66,6 +66,7 @@ void Player::Init(TeamBase* base, engine::Color color, std::shared_ptr<engine::T
   // The player's announcer is made now, hidden, and shown for each announcement: a match makes none.
   if (!announcerTransforms.empty()) MakeAnnouncer();
   allowMove = false;
+  steeringFinger.reset();
   Subscribe(true);
 }
 
@@ -105,14 +106,16 @@ void Player::OnUpdate(float deltaTime) {
     rb->MovePosition(rb->Position() + movementDirection * speed * GetScene()->GetTime().FixedDeltaTime());
 }
 
-void Player::OnTouchBegan(int, const TouchInfo& touchInfo) {
+void Player::OnTouchBegan(int fingerId, const TouchInfo& touchInfo) {
+  if (steeringFinger) return;
+  steeringFinger = fingerId;
   SetRunningChargeTimer(0);
   StartMovement();
   touchPosition = touchInfo.Last().position;
 }
 
-void Player::OnTouchMove(int, const TouchInfo& touchInfo) {
-  if (isDisabled) return;
+void Player::OnTouchMove(int fingerId, const TouchInfo& touchInfo) {
+  if (fingerId != steeringFinger || isDisabled) return;
   const glm::vec2 p = touchInfo.Last().position;
   const glm::vec3 d(p.x - touchPosition.x, 0, p.y - touchPosition.y);
   const GameConfig& config = *GameConfig::Instance();
@@ -126,7 +129,9 @@ void Player::OnTouchMove(int, const TouchInfo& touchInfo) {
   touchPosition = p;
 }
 
-void Player::OnTouchEnded(int, const TouchInfo&) {
+void Player::OnTouchEnded(int fingerId, const TouchInfo&) {
+  if (fingerId != steeringFinger) return;
+  steeringFinger.reset();
   StopMovement();
   // The step already asked for would still carry it on: it stays where it is.
   if (engine::Rigidbody* rb = body.Get()) rb->MovePosition(rb->Position());
@@ -205,6 +210,7 @@ void Player::Update() {
 void Player::FinishGame() {
   Character::FinishGame();
   Subscribe(false);
+  steeringFinger.reset();
 }
 
 void Player::OnDestroy() {

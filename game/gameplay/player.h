@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 
 #include "engine/core/ref.h"
 #include "game/gameplay/character.h"
@@ -13,7 +14,8 @@ class RunningBar;
 
 // The character the player steers: it walks (then runs) while a finger is down and turns toward
 // the way the finger travels, faster for a faster drag, within a dead zone and a cap; lifting the
-// finger stops it.
+// finger stops it. The finger that went down first steers: others that touch meanwhile (a second
+// finger, a palm) neither turn it, nor move the point its drag is measured from, nor stop it.
 class Player final : public Character {
  public:
   static constexpr const char* GameStartTriggerKey = "GameStart";
@@ -43,6 +45,8 @@ class Player final : public Character {
   void OnTouchBegan(int fingerId, const TouchInfo& touchInfo);
   void OnTouchMove(int fingerId, const TouchInfo& touchInfo);
   void OnTouchEnded(int fingerId, const TouchInfo& touchInfo);
+  // The finger that steers, or none.
+  std::optional<int> SteeringFinger() const { return steeringFinger; }
 
   void Awake() override;
   void OnDestroy() override;
@@ -52,6 +56,7 @@ class Player final : public Character {
  private:
   void Subscribe(bool on);
 
+  std::optional<int> steeringFinger;
   glm::vec2 touchPosition{0.0f};
   glm::vec3 movementDirection{1, 0, 0};
   engine::Ref<RunningBar> runningBar;

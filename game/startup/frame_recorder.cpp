@@ -27,16 +27,6 @@ bool WritePpm(const engine::Image& image, const std::filesystem::path& file) {
   return static_cast<bool>(out);
 }
 
-// Beside the file first, then renamed over it.
-template <class Write>
-bool Replace(const std::filesystem::path& file, Write&& write) {
-  std::filesystem::path part = file;
-  part.replace_filename(file.stem().string() + ".part" + file.extension().string());
-  if (!write(part)) return false;
-  std::error_code ec;
-  std::filesystem::rename(part, file, ec);
-  return !ec;
-}
 }  // namespace
 
 FrameRecorder::FrameRecorder(engine::Application& a, engine::SdlPlatform& p) : app(a), platform(p) {
@@ -49,6 +39,8 @@ FrameRecorder::~FrameRecorder() {
 
 void FrameRecorder::KeepLatest(std::filesystem::path file, float seconds) {
   latest = std::move(file);
+  latestPart = latest;
+  latestPart.replace_filename(latest.stem().string() + ".part" + latest.extension().string());
   latestEvery = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(seconds > 0 ? seconds : 1));
   nextLatest = std::chrono::steady_clock::now();
@@ -71,13 +63,18 @@ void FrameRecorder::Platform_OnRender() {
   if (keep) nextLatest = now + latestEvery;
   const bool record = sequenceEvery > 0 && frame >= sequenceFirst && (frame - sequenceFirst) % sequenceEvery == 0;
   if (!keep && !record) return;
-  const engine::Image image = platform.Capture();
+  platform.Capture(picture);
   bool ok = true;
-  if (keep) ok = Replace(latest, [&](const std::filesystem::path& f) { return image.WritePng(f); }) && ok;
+  if (keep) {
+    std::error_code ec;
+    ok = png.Write(picture, latestPart);
+    if (ok) std::filesystem::rename(latestPart, latest, ec);
+    ok = ok && !ec;
+  }
   if (record) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%05d.ppm", sequenceIndex++);
-    ok = WritePpm(image, sequence / name) && ok;
+    ok = WritePpm(picture, sequence / name) && ok;
   }
   if (!ok) {
     engine::Log::Error("cannot write the frame pictures (" + (keep ? latest.string() : sequence.string()) + ")");

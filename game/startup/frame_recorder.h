@@ -3,6 +3,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "engine/render/image.h"
+#include "engine/render/png_encoder.h"
+
 namespace engine {
 class Application;
 class SdlPlatform;
@@ -12,7 +15,8 @@ namespace game {
 
 // Pictures of the running game for people without a window: the latest frame kept as a PNG that
 // is replaced every few seconds, or a numbered sequence of frames for making an animation. Writes
-// each picture beside its name first and then renames it, so a viewer never sees half a file.
+// the latest frame beside its name first and then renames it, so a viewer never sees half a file;
+// its pictures come from buffers kept for the next one.
 class FrameRecorder {
  public:
   FrameRecorder(engine::Application& app, engine::SdlPlatform& platform);
@@ -33,6 +37,7 @@ class FrameRecorder {
   engine::Application& app;
   engine::SdlPlatform& platform;
   std::filesystem::path latest;
+  std::filesystem::path latestPart;  // written first, then renamed
   std::chrono::steady_clock::duration latestEvery{0};
   std::chrono::steady_clock::time_point nextLatest{};
   std::filesystem::path sequence;
@@ -41,6 +46,8 @@ class FrameRecorder {
   int written = 0;
   int sequenceIndex = 0;
   bool failed = false;
+  engine::Image picture;
+  engine::PngEncoder png;
 };
 
 }  // namespace game

@@ -3,6 +3,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/utf8.h"
+#include "game/gameplay/level.h"
+#include "game/gameplay/nickname_label.h"
+#include "game/gameplay/player.h"
 #include "game/persistence/statistics/game_statistics.h"
 #include "game/persistence/statistics/statistics_manager.h"
 #include "game/ui/level_flow.h"
@@ -56,6 +59,12 @@ void StartScreen::OnDisable() {
 void StartScreen::NicknameInput_OnEndEdit(const std::string& text) {
   const std::string nickname = SanitizeNickname(text);
   if (GameStatistics* stats = Stats()) stats->SetPlayerNickname(nickname);
+  // The level behind the screen was made with the name as it was: its label over the player's
+  // character takes the new one.
+  if (ILevelFlow* flow = ILevelFlow::Current())
+    if (Level* level = flow->CurrentLevel())
+      if (Player* player = level->GetPlayer())
+        if (NicknameLabel* label = player->GetNicknameLabel()) label->Initialize(nickname);
   if (nickname != text)
     if (engine::InputField* input = nicknameInput.Get()) input->SetTextWithoutNotify(nickname);
 }

@@ -5,6 +5,8 @@
 #                same process.
 #   enum_names   enum names come from the enum's declaration (engine/core/enum_names.h); a
 #                hand-written EnumEntries table would be dead and drift from the enum.
+#   gl_draws     every draw call goes through engine/gl/gl_draw.h, which counts them: a glDraw*
+#                call anywhere else would be missing from the frame's count.
 set(failures)
 if(RULE STREQUAL "class_state")
   file(GLOB_RECURSE files ${SOURCE_DIR}/game/*.h)
@@ -15,6 +17,12 @@ elseif(RULE STREQUAL "enum_names")
     ${SOURCE_DIR}/tests/*.cpp)
   set(pattern "constexpr auto EnumEntries\\([A-Za-z_:]+\\)")
   set(advice "Hand-written enum name tables (names come from the declaration; a range beyond 0..63 is an EnumNameRange)")
+elseif(RULE STREQUAL "gl_draws")
+  file(GLOB_RECURSE files ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/engine/*.cpp ${SOURCE_DIR}/game/*.h
+    ${SOURCE_DIR}/game/*.cpp ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp)
+  list(REMOVE_ITEM files ${SOURCE_DIR}/engine/gl/gl_draw.cpp)
+  set(pattern "glDraw[A-Za-z]*[ \t]*\\(")
+  set(advice "Draw calls that the frame's count misses (call engine::gl::DrawElements or DrawElementsInstanced)")
 else()
   message(FATAL_ERROR "unknown RULE ${RULE}")
 endif()

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -112,10 +113,18 @@ extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void* __libc_valloc(std::size_t size);
+void* __libc_pvalloc(std::size_t size);
 }
 
+namespace {
+bool IsPowerOfTwo(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+}  // namespace
+
 #if INGOT_COUNT_MALLOC
-// Every shared library's calls now reach these.
+// Every shared library's calls now reach these: each function that hands out a block, since the C
+// library's aligned ones would not come back through malloc.
 extern "C" {
 void* malloc(std::size_t size) noexcept {
   Count(__builtin_return_address(0));
@@ -129,6 +138,34 @@ void* realloc(void* block, std::size_t size) noexcept {
   Count(__builtin_return_address(0));
   return __libc_realloc(block, size);
 }
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+  Count(__builtin_return_address(0));
+  return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+  Count(__builtin_return_address(0));
+  if (!IsPowerOfTwo(alignment)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept {
+  Count(__builtin_return_address(0));
+  if (!IsPowerOfTwo(alignment) || alignment % sizeof(void*) != 0) return EINVAL;
+  void* p = __libc_memalign(alignment, size);
+  if (!p) return ENOMEM;
+  *block = p;
+  return 0;
+}
+void* valloc(std::size_t size) noexcept {
+  Count(__builtin_return_address(0));
+  return __libc_valloc(size);
+}
+void* pvalloc(std::size_t size) noexcept {
+  Count(__builtin_return_address(0));
+  return __libc_pvalloc(size);
+}
 }
 #endif
 
@@ -138,16 +175,48 @@ void* Allocate(std::size_t n, const void* caller) {
   // Straight from the C library: counted once, here, with the caller of operator new.
   return INGOT_COUNT_MALLOC ? __libc_malloc(n ? n : 1) : std::malloc(n ? n : 1);
 }
+void* AllocateAligned(std::size_t n, std::align_val_t alignment, const void* caller) {
+  Count(caller);
+  const auto a = static_cast<std::size_t>(alignment);
+  if (INGOT_COUNT_MALLOC) return __libc_memalign(a, n ? n : 1);
+  // The sanitizers' aligned_alloc wants a size that is a multiple of the alignment.
+  return std::aligned_alloc(a, (n + a - 1) / a * a + (n ? 0 : a));
+}
 }  // namespace
 
 void* operator new(std::size_t n) {
   if (void* p = Allocate(n, __builtin_return_address(0))) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) {
+  if (void* p = Allocate(n, __builtin_return_address(0))) return p;
+  throw std::bad_alloc();
+}
 // The nothrow form must come from the same heap as the replaced delete (GL drivers use it).
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, __builtin_return_address(0)); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, __builtin_return_address(0)); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  if (void* p = AllocateAligned(n, a, __builtin_return_address(0))) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+  if (void* p = AllocateAligned(n, a, __builtin_return_address(0))) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return AllocateAligned(n, a, __builtin_return_address(0));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return AllocateAligned(n, a, __builtin_return_address(0));
+}
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop

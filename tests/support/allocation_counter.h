@@ -1,9 +1,10 @@
 #pragma once
 
 // Heap allocations of the calling thread, for tests of steady frames. A test executable that uses
-// it adds tests/support/allocation_counter.cpp to its sources, which replaces operator new and,
-// outside the sanitizer builds (whose allocators must see every block), malloc, calloc and realloc
-// too, where Bullet, Detour and SDL allocate.
+// it adds tests/support/allocation_counter.cpp to its sources, which replaces every form of
+// operator new (aligned ones too) and, outside the sanitizer builds (whose allocators must see
+// every block), every C function that hands out a block (malloc, calloc, realloc, aligned_alloc,
+// posix_memalign, memalign, valloc, pvalloc), where Bullet, Detour and SDL allocate.
 namespace engine::test {
 
 // Everything but what the GL driver allocates inside its own calls: that is the driver's business

@@ -38,9 +38,25 @@ const positionOf = (page, name) => page.evaluate(name => {
   return p;
 }, name);
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
-// The preferences as last written to the browser's storage (each entry holds its kind and value).
+// The way the named object faces, degrees about the vertical axis.
+const headingOf = (page, name) => page.evaluate(name => {
+  const text = Module._malloc(64);
+  Module.HEAPU8.set(new TextEncoder().encode(name + '\0'), text);
+  const heading = Module._ingot_object_heading(text);
+  Module._free(text);
+  return heading;
+}, name);
+const angleBetween = (a, b) => Math.abs(((b - a + 540) % 360) - 180);
+// The preferences as last written to the browser's storage (each entry holds its kind and value);
+// none before the first write.
 async function prefs(page) {
-  const stored = await page.evaluate(() => JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/prefs.json'))));
+  const stored = await page.evaluate(() => {
+    try {
+      return JSON.parse(new TextDecoder().decode(Module.FS.readFile('/data/prefs.json')));
+    } catch (e) {
+      return {values: {}};
+    }
+  });
   return Object.fromEntries(Object.entries(stored.values).map(([k, v]) => [k, v.string ?? v.int ?? v.float]));
 }
 
@@ -60,6 +76,9 @@ describe('the web build', () => {
     const page = await phonePage(browser);
     await page.goto(server.url + '?seed=5&level=Level1');
     await firstFrame(page);
+    // The faces for other scripts come after the first frame, and the game hears of it.
+    await waitForLine(page, /web: the faces for other scripts are in/, 30000);
+    assert.ok((await page.evaluate(() => Module.FS.readdir('/app/game/fonts'))).includes('Symbola.ttf'));
 
     // The name, typed on the keyboard the name field brings up.
     await tapPatch(page, white, 0.3, 0.7, 'name field');
@@ -97,15 +116,24 @@ describe('the web build', () => {
     };
     await steer(3000);
     const steeredAt = await positionOf(page, 'Player');
-    assert.ok(distance(restAt, stillAt) < 0.05, `the character moved without a finger: ${restAt} to ${stillAt}`);
+    // (A rival walking past may nudge it; walking would take it metres.)
+    assert.ok(distance(restAt, stillAt) < 0.5, `the character moved without a finger: ${restAt} to ${stillAt}`);
     assert.ok(distance(stillAt, steeredAt) > 1, `the finger did not move the character: ${stillAt} to ${steeredAt}`);
 
-    // A second finger while the first steers: the first one still leads, the character keeps going.
-    const second = await page.touchscreen.touchStart(300, 300);
+    // A second finger while the first holds still: the first one still steers. The second neither
+    // turns the character, however it drags, nor stops it when it lifts.
+    const heading = await headingOf(page, 'Player');
     const beforeSecond = await positionOf(page, 'Player');
-    await steer(1500);
+    const second = await page.touchscreen.touchStart(300, 300);
+    for (let i = 0; i < 30; ++i) {
+      await second.move(300 + 90 * Math.cos(i * 0.7), 300 + 90 * Math.sin(i * 1.1));
+      await sleep(40);
+    }
+    const turned = angleBetween(heading, await headingOf(page, 'Player'));
     await second.end();
-    assert.ok(distance(beforeSecond, await positionOf(page, 'Player')) > 0.5, 'a second finger stopped the character');
+    await sleep(400);
+    assert.ok(turned < 0.01, `the second finger turned the character by ${turned.toFixed(2)} degrees`);
+    assert.ok(distance(beforeSecond, await positionOf(page, 'Player')) > 0.3, 'the second finger stopped the character');
 
     // The match picture is a real drawing: many colours, none covering most of the screen.
     const shot = await picture(page);
@@ -156,6 +184,63 @@ describe('the web build', () => {
     assert.equal(kept.current_level, 1, `the level reached was not kept: ${JSON.stringify(kept)}`);
     assert.equal(JSON.parse(kept.LevelsManagerData).currentLevelIndex, 1);
     await page.close();
+  });
+
+  test('a second tab of the page reads the stored data and writes none of it back', {timeout: 300000}, async () => {
+    const open = async () => {
+      const p = await phonePage(browser);
+      await p.goto(server.url + '?seed=5&level=Level1');
+      await firstFrame(p);
+      return p;
+    };
+    const keeper = await open();
+    assert.ok(!keeper.lines.some(l => /another tab/.test(l)), 'the first tab is read-only: ' + keeper.lines.join('\n'));
+
+    // The second tab says so, and what the player changes there is not kept.
+    const second = await open();
+    await waitForLine(second, /open in another tab of this browser/, 1000);
+    await waitForLine(second, /preferences: .* is in use by another instance of the game/, 1000);
+    await tapPatch(second, white, 0.3, 0.7, 'name field');
+    await second.waitForFunction(() => document.activeElement && document.activeElement.id === 'ingot-text', {timeout: 10000});
+    await second.keyboard.press('End');
+    for (let i = 0; i < 12; ++i) await second.keyboard.press('Backspace');
+    await second.keyboard.type('Intruder', {delay: 60});
+    await second.keyboard.press('Enter');
+    await second.waitForFunction(() => !document.activeElement || document.activeElement.id !== 'ingot-text', {timeout: 20000});
+    await sleep(500);
+    // The first tab goes first; the second is hidden, then closed (both flush points) after it, so
+    // that what it kept in memory would be the last word.
+    await keeper.close({runBeforeUnload: true});
+    await sleep(1000);
+    const blank = await browser.newPage();
+    await blank.bringToFront();
+    await waitForLine(second, /the page is hidden/, 5000);
+    await second.close({runBeforeUnload: true});
+    await sleep(1000);
+
+    // The next tab keeps the data (the lock went with the tab that held it), and reads the first
+    // tab's name, not the second's.
+    const next = await open();
+    assert.ok(!next.lines.some(l => /another tab|in use by another instance/.test(l)), next.lines.join('\n'));
+    assert.notEqual((await prefs(next)).player_nickname, 'Intruder', 'the second tab wrote its name back');
+    await next.close();
+    await blank.close();
+  });
+
+  test('faces for other scripts that do not load leave the game playing, and are said', {timeout: 120000}, async () => {
+    const noFonts = await serve({missing: ['ingot-fonts.data']});
+    const other = await launch();
+    try {
+      const page = await phonePage(other);
+      await page.goto(noFonts.url + '?seed=5&level=Level1');
+      await firstFrame(page);
+      await waitForLine(page, /faces for other scripts could not be loaded \(ingot-fonts\.data: the server answered 404/, 20000);
+      await waitForLine(page, /web: the faces for other scripts did not come/, 5000);
+      assert.ok(findPatch(await picture(page), green, 0.6, 1.0), 'no start screen');
+    } finally {
+      await other.close();
+      await noFonts.close();
+    }
   });
 
   test('a data file that does not load is said on the page', {timeout: 60000}, async () => {

@@ -5,10 +5,12 @@
 // values set) gives the same report, byte for byte, with any number of jobs (timings stay in the
 // table); the report records the values set, so a run can be repeated.
 #include <fmt/format.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +106,52 @@ void PlayShare(int job, int jobs, int matches, std::uint64_t seed, int firstLeve
   }
   std::error_code ec;
   fs::remove_all(data, ec);
+}
+
+// Reads the lines the jobs write on `fds`, all at once as they come, and hands each whole line to
+// `take`, until every pipe has reached its end; false when reading failed.
+template <class Take>
+bool JobLines(const std::vector<int>& fds, Take&& take) {
+  std::vector<pollfd> open;
+  for (int fd : fds) open.push_back({fd, POLLIN, 0});
+  std::vector<std::string> pending(fds.size());
+  std::vector<std::size_t> job(fds.size());
+  for (std::size_t i = 0; i < job.size(); ++i) job[i] = i;
+  char buffer[1 << 16];
+  while (!open.empty()) {
+    if (::poll(open.data(), open.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (std::size_t i = 0; i < open.size();) {
+      if (open[i].revents == 0) {
+        ++i;
+        continue;
+      }
+      const ssize_t n = ::read(open[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) {
+        ++i;
+        continue;
+      }
+      std::string& text = pending[job[i]];
+      if (n > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+        std::size_t from = 0;
+        for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+          take(text.substr(from, end - from));
+        text.erase(0, from);
+        ++i;
+        continue;
+      }
+      // The end (or an error): a last line without its newline still counts.
+      if (!text.empty()) take(text);
+      text.clear();
+      if (n < 0) return false;
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+      job.erase(job.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  return true;
 }
 
 double Mean(const std::vector<double>& v) {
@@ -247,7 +295,7 @@ int main(int argc, char** argv) {
 
   // Every job is a process of its own: a match's state is the process's, so jobs share nothing.
   std::vector<pid_t> children;
-  std::vector<FILE*> pipes;
+  std::vector<int> pipes;
   for (int job = 0; job < jobs; ++job) {
     int fds[2];
     if (::pipe(fds) != 0) return 1;
@@ -255,6 +303,7 @@ int main(int argc, char** argv) {
     const pid_t pid = ::fork();
     if (pid < 0) return 1;
     if (pid == 0) {
+      for (int earlier : pipes) ::close(earlier);  // the parent's ends of the earlier jobs' pipes
       ::close(fds[0]);
       FILE* out = ::fdopen(fds[1], "w");
       PlayShare(job, static_cast<int>(jobs), static_cast<int>(matches), static_cast<std::uint64_t>(seed), firstLevel,
@@ -264,24 +313,19 @@ int main(int argc, char** argv) {
     }
     ::close(fds[1]);
     children.push_back(pid);
-    pipes.push_back(::fdopen(fds[0], "r"));
+    pipes.push_back(fds[0]);
   }
+  // Every job's pipe is read as it writes: a job whose pipe is full waits until it is read.
   std::vector<Played> played;
-  for (FILE* in : pipes) {
-    char* line = nullptr;
-    size_t size = 0;
-    while (::getline(&line, &size, in) > 0) {
-      Played p;
-      char* rest = nullptr;
-      p.index = static_cast<int>(std::strtol(line, &rest, 10));
-      p.cpu = std::strtod(rest, &rest);
-      p.json = std::string(rest + 1);
-      while (!p.json.empty() && p.json.back() == '\n') p.json.pop_back();
-      played.push_back(std::move(p));
-    }
-    std::free(line);
-    std::fclose(in);
-  }
+  const bool readAll = JobLines(pipes, [&](const std::string& line) {
+    Played p;
+    char* rest = nullptr;
+    p.index = static_cast<int>(std::strtol(line.c_str(), &rest, 10));
+    p.cpu = std::strtod(rest, &rest);
+    p.json = *rest ? std::string(rest + 1) : std::string();
+    played.push_back(std::move(p));
+  });
+  for (int fd : pipes) ::close(fd);
   bool childFailed = false;
   for (pid_t pid : children) {
     int status = 0;
@@ -289,7 +333,7 @@ int main(int argc, char** argv) {
     childFailed = childFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
   }
   std::sort(played.begin(), played.end(), [](const Played& a, const Played& b) { return a.index < b.index; });
-  if (static_cast<long long>(played.size()) != matches || childFailed) {
+  if (static_cast<long long>(played.size()) != matches || childFailed || !readAll) {
     std::fprintf(stderr, "ingot_sim: %zu of %lld matches came back\n", played.size(), matches);
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "engine/ui/font_library.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/text.h"
+#include "tests/support/temp_dir.h"
 #include "ui_fixture.h"
 
 namespace engine::test {
@@ -209,6 +211,44 @@ TEST_F(CanvasMeshTest, ACanvasKeepsItsMeshUntilSomethingOnItChanges) {
   cache.Sweep([&](const CanvasMeshCache::Entry&) { ++forgotten; });
   EXPECT_EQ(forgotten, 1);
   EXPECT_EQ(cache.Size(), 0u);
+}
+
+// A browser downloads the large fallback faces after the first frame. Until they come, what only
+// they draw is a replacement mark, said nowhere; when they come the text is laid out again and its
+// canvas drawn anew. A face that did not come is said once then.
+TEST_F(CanvasMeshTest, FacesThatComeLaterRedrawTheTextThatLackedThem) {
+  namespace fs = std::filesystem;
+  FontLibrary& fonts = ui.Fonts();
+  const fs::path symbola = fonts.Locate("Symbola");
+  ASSERT_FALSE(symbola.empty());
+  TempDir dir;
+  fs::copy_file(fonts.Locate("DejaVuSans"), dir.Path() / "DejaVuSans.ttf");
+  fonts.SetSearchDirectories({dir.Path()});
+  fonts.AwaitFaces();
+  ScopedLogCapture log;
+
+  Text* text = Element("Name", {540, 960}, {800, 100})->AddComponent<Text>();
+  text->text = "Go \U0001F525 \u91D1";  // fire, and the Han character for gold
+  CanvasMeshCache cache;
+  const std::uint64_t before = cache.Get(*canvas, ui).version;
+  auto faceAt = [&](std::size_t byte) -> std::string {
+    for (const TextLayout::Glyph& g : text->CurrentLayout().glyphs)
+      if (g.byte == byte) return g.font->Name() + (g.glyph == g.font->GlyphIndex(U'\uFFFD') ? " (mark)" : "");
+    return "none";
+  };
+  EXPECT_EQ(faceAt(3), "DejaVuSans (mark)");
+  EXPECT_EQ(faceAt(8), "DejaVuSans (mark)");
+  EXPECT_EQ(log.Count("not found"), 0) << "a face on its way is not missing";
+
+  fs::copy_file(symbola, dir.Path() / "Symbola.ttf");
+  fonts.FacesArrived();
+  EXPECT_NE(cache.Get(*canvas, ui).version, before) << "the canvas is drawn anew";
+  EXPECT_EQ(faceAt(0), "DejaVuSans");
+  EXPECT_EQ(faceAt(3), "Symbola");
+  EXPECT_EQ(faceAt(8), "DejaVuSans (mark)") << "Droid Sans Fallback did not come";
+  EXPECT_EQ(log.Count("\"DroidSansFallbackFull\" not found"), 1);
+  const std::uint64_t after = cache.Get(*canvas, ui).version;
+  EXPECT_EQ(cache.Get(*canvas, ui).version, after) << "and kept from then on";
 }
 
 TEST_F(CanvasMeshTest, SlicedImagesKeepTheirBordersAndSpritesBreakTheBatch) {

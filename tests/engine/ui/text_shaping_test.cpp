@@ -50,6 +50,7 @@ TEST_F(TextShapingTest, ScriptsComeFromTheirFacesAndReadInTheirDirection) {
       {"Arabic", "محمد", "NotoSansArabic-Regular", true},
       {"Devanagari", "देवनागरी", "NotoSansDevanagari-Regular", false},
       {"Japanese", "金塊ハンター", "DroidSansFallbackFull", false},
+      {"Korean", "김민준", "NanumSquareRoundR", false},
       {"emoji", "🔥", "Symbola", false},
   };
   for (const Case& c : cases) {

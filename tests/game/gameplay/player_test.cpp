@@ -62,23 +62,51 @@ TEST_F(PlayerTest, DragsTurnWithinTheDeadZoneAndTheCap) {
   EXPECT_NEAR(std::abs(Angle() - before), config->MaxRotationSpeed() * dt, 1e-4f);
 }
 
-TEST_F(PlayerTest, AFingerDownMovesOneRoutineAndAnyLiftStops) {
+// The first finger down steers. A second one (a thumb beside it, a palm) neither restarts the
+// movement, nor turns the character, nor moves the point the first one's drag is measured from,
+// nor stops it when it lifts; lifting the steering finger stops the character.
+TEST_F(PlayerTest, TheFirstFingerDownSteersAndOthersNeitherTurnNorStopIt) {
   Place(*player, glm::vec3(0, 0, -3));
   touches->TouchBegan(0, glm::vec2(100, 100));
   touches->TouchBegan(1, glm::vec2(300, 300));
   touches->TouchBegan(1, glm::vec2(300, 300));  // a finger already down is ignored
   EXPECT_EQ(touches->TouchesCount(), 2);
+  EXPECT_EQ(player->SteeringFinger(), 0);
   Frames(10);
   const float moved = player->GetTransform()->Position().x;
   EXPECT_NEAR(moved, config->CharacterWalkingSpeed() * kStep * 9, 0.15f) << "one routine, not two";
+
+  // The second finger's drags turn nothing, however far.
+  touches->TouchMoved(1, glm::vec2(900, 300));
+  touches->TouchMoved(1, glm::vec2(300, 900));
+  EXPECT_FLOAT_EQ(Angle(), 0);
+  // The first finger's drag is measured from its own last report.
+  const float inches = config->MinRotationSpeed() * dt / TurnOf(1) * 2;
+  touches->TouchMoved(0, glm::vec2(100, 100 + inches * dpi));
+  EXPECT_NEAR(Angle(), TurnOf(inches), 1e-4f);
+
   touches->TouchEnded(1);
+  EXPECT_GT(player->Speed(), 0) << "the second finger's lift stopped the character";
+  Frames(5);
+  EXPECT_GT(player->GetTransform()->Position().x, moved + 0.1f);
+
+  touches->TouchEnded(0);
   EXPECT_EQ(player->Speed(), 0);
   EXPECT_EQ(player->GetRunningBar()->Progress(), 0) << "the running bar is empty";
+  EXPECT_FALSE(player->SteeringFinger());
+  const float stopped = player->GetTransform()->Position().x;
   Frames(5);
-  EXPECT_NEAR(player->GetTransform()->Position().x, moved, 0.02f);
+  EXPECT_NEAR(player->GetTransform()->Position().x, stopped, 0.02f);
+
+  // The next finger down steers, whichever it is.
+  touches->TouchBegan(4, glm::vec2(500, 500));
+  EXPECT_EQ(player->SteeringFinger(), 4);
+  Frames(5);
+  EXPECT_GT(player->GetTransform()->Position().x, stopped + 0.1f);
+  touches->TouchEnded(4);
   touches->TouchEnded(7);  // never down: ignored
   touches->TouchMoved(7, glm::vec2(0, 0));
-  EXPECT_EQ(touches->TouchesCount(), 1);
+  EXPECT_EQ(touches->TouchesCount(), 0);
 }
 
 TEST_F(PlayerTest, BeforeTheCameraArrivesATouchEmptiesTheBarAndNothingMoves) {

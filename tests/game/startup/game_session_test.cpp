@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,9 @@
 #include "engine/core/enum_names.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/app/application_events.h"
 #include "game/gameplay/autopilot.h"
@@ -277,6 +281,80 @@ TEST(GameSessionTest, ALevelThatCannotBeMadeLaterInTheCycleIsPassedOverByName) {
   EXPECT_TRUE(failed->IsDone());
   EXPECT_EQ(failed->ExitCode(), GameSession::ExitFailure);
   EXPECT_NE(failed->Failure().find("no match can start on this content: "), std::string::npos) << failed->Failure();
+}
+
+// The player's fingers through the whole input path (the platform's touches, the event system, the
+// touch manager) in a match: the first finger down steers. A second one going down and dragging
+// leaves the heading alone, so do both moving in one frame, and its lift does not stop the
+// character; lifting the first one does.
+TEST(GameSessionTest, InAMatchASecondFingerNeitherTurnsNorStopsTheCharacter) {
+  GameTestEnv env;
+  GameSessionOptions options = env.RunOptions();
+  options.autoplay = true;  // types a name and taps PLAY
+  auto owned = std::make_unique<ScriptedPlatform>();
+  ScriptedPlatform* platform = owned.get();
+  auto session = env.Start(std::move(owned), options);
+  ASSERT_TRUE(session->Failure().empty()) << session->Failure();
+  Player* player = nullptr;
+  for (int i = 0; i < 60 * 30 && !(player && player->AllowMove()); ++i) {
+    session->StepFrame();
+    Level* level = LevelsManager::Instance()->CurrentLevel();
+    player = level ? level->GetPlayer() : nullptr;
+  }
+  ASSERT_TRUE(player && player->AllowMove()) << "no match began";
+  // A person's fingers from here on.
+  player->GetComponent<Autopilot>()->SetEnabled(false);
+  engine::Application& app = session->App();
+  auto frame = [&](std::function<void(engine::Input&)> touches) {
+    platform->At(app.GetScene().GetTime().FrameCount() + 1,
+                 [touches](engine::Application& a) { touches(a.GetInput()); });
+    session->StepFrame();
+  };
+  auto heading = [&] { return std::atan2(player->MovementDirection().z, player->MovementDirection().x); };
+  auto position = [&] { return player->GetTransform()->Position(); };
+  const glm::vec2 screen(engine::Screen::Width(), engine::Screen::Height());
+
+  // The first finger steers: it goes down and drags to the right and up the screen.
+  glm::vec2 first = screen * glm::vec2(0.4f, 0.45f);
+  frame([&](engine::Input& in) { in.TouchDown(0, first); });
+  for (int i = 0; i < 30; ++i) {
+    first += glm::vec2(6, 4);
+    frame([&](engine::Input& in) { in.TouchMove(0, first); });
+  }
+  ASSERT_EQ(player->SteeringFinger(), 0);
+  const float steered = heading();
+  ASSERT_GT(std::abs(steered), 0.05f) << "the first finger did not turn the character";
+
+  // A second finger far from it goes down and drags around while the first holds still.
+  const glm::vec3 before = position();
+  glm::vec2 second = screen * glm::vec2(0.7f, 0.65f);
+  frame([&](engine::Input& in) { in.TouchDown(1, second); });
+  for (int i = 0; i < 30; ++i) {
+    second += glm::vec2(i % 2 ? -40 : 25, i % 3 ? 30 : -45);
+    frame([&](engine::Input& in) { in.TouchMove(1, second); });
+  }
+  EXPECT_EQ(player->SteeringFinger(), 0);
+  EXPECT_FLOAT_EQ(heading(), steered) << "the second finger turned the character";
+  // Both in one frame: the first finger's small move is measured from its own last report.
+  for (int i = 0; i < 10; ++i) {
+    second += glm::vec2(-30, 20);
+    first += glm::vec2(0.2f, 0);
+    frame([&](engine::Input& in) {
+      in.TouchMove(1, second);
+      in.TouchMove(0, first);
+    });
+  }
+  EXPECT_FLOAT_EQ(heading(), steered) << "the first finger's move was measured from the second's";
+  frame([&](engine::Input& in) { in.TouchUp(1, second); });
+  for (int i = 0; i < 20; ++i) frame([](engine::Input&) {});
+  EXPECT_GT(player->Speed(), 0) << "the second finger's lift stopped the character";
+  EXPECT_GT(glm::distance(before, position()), 1.0f) << "the character stood while the first finger was down";
+
+  frame([&](engine::Input& in) { in.TouchUp(0, first); });
+  const glm::vec3 stopped = position();
+  for (int i = 0; i < 20; ++i) frame([](engine::Input&) {});
+  EXPECT_EQ(player->Speed(), 0);
+  EXPECT_LT(glm::distance(stopped, position()), 0.05f) << "lifting the steering finger did not stop it";
 }
 
 }  // namespace

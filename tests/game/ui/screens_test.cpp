@@ -14,6 +14,8 @@
 #include "game/gameplay/ai/difficulty.h"
 #include "game/gameplay/game_config.h"
 #include "game/gameplay/level.h"
+#include "game/gameplay/nickname_label.h"
+#include "game/gameplay/player.h"
 #include "game/persistence/statistics/statistics_manager.h"
 #include "game/progression/levels_manager.h"
 #include "game/startup/game_session.h"
@@ -304,8 +306,18 @@ TEST(GameCycleTest, StartMatchResultAndNextLevelThroughTheRealButtons) {
       return levels->GetData().currentLevelIndex >= firstIndex + 2 && levels->CurrentLevel() &&
              !levels->CurrentLevel()->IsFinished();
     };
-    for (int i = 0; i < 60 * 90 && !leftTwo(); ++i) session->StepFrame();
+    // The name over the player's character in the first match: the level was made behind the start
+    // screen before the name was typed.
+    std::string label;
+    for (int i = 0; i < 60 * 90 && !leftTwo(); ++i) {
+      session->StepFrame();
+      if (!label.empty() || shown.size() < 2) continue;
+      Level* level = levels->CurrentLevel();
+      if (NicknameLabel* l = level && level->GetPlayer() ? level->GetPlayer()->GetNicknameLabel() : nullptr)
+        label = l->nicknameText->GetText();
+    }
     EXPECT_EQ(levels->GetData().currentLevelIndex, firstIndex + 2) << "two levels played and left";
+    EXPECT_EQ(label, "Goldie") << "the label over the player's character keeps the name it was made with";
     auto* autoplay = GuiManager::Instance()->GetComponent<GuiAutoplay>();
     ASSERT_NE(autoplay, nullptr);
     EXPECT_GE(autoplay->Taps(), 5) << "the name field, and start and next twice";

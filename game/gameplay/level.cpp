@@ -184,8 +184,10 @@ void Level::PrewarmForMatch() {
   for (const std::vector<Character*>* team : {&playerTeamCharacters, &enemyTeamCharacters})
     for (const Character* c : *team)
       for (const auto* effect : {&c->walkingVfx, &c->boostVfx}) ObjectPoolHelper::Prewarm(*effect, count);
-  // Every bar of the level may lie loose at once, each a body with its collider and trigger.
-  if (engine::Scene* scene = GetScene()) engine::PhysicsWorld::Of(*scene).Reserve(allGoldCount, 2 * allGoldCount);
+  // Every bar of the level may lie loose at once, each a body with its collider and trigger; and
+  // bars that come loose get their bodies in the same physics update that frees those of bars just
+  // picked up (bodies are added before they are removed), so room for twice as many.
+  if (engine::Scene* scene = GetScene()) engine::PhysicsWorld::Of(*scene).Reserve(2 * allGoldCount, 4 * allGoldCount);
   // And every bar may lie on one base.
   for (TeamBase* base : {playerTeamBase.Get(), enemyTeamBase.Get()})
     if (base) base->ReserveGold(allGoldCount);

@@ -154,6 +154,25 @@ glm::vec3 CameraController::KeptOnField(const glm::vec3& position, const glm::qu
     float hi = std::numeric_limits<float>::max();
     if (GroundHit(position, ray(0, top), fieldHeight, &farHit))
       hi = fieldMax.y + fieldMarginFar - (farHit.z - position.z);
+    // A tall screen sees more than the field's length: the field in the middle of what shows below
+    // the interface, as much screen below its near end as above its far end, rather than against the
+    // bottom edge with empty sky above. The gaps change monotonically with the camera's z.
+    if (lo > hi) {
+      const glm::quat inverse = glm::inverse(rotation);
+      const auto rowOf = [&](float cameraZ, float groundZ) {
+        const glm::vec3 local =
+            inverse * (glm::vec3(aim.x, fieldHeight, groundZ) - glm::vec3(position.x, position.y, cameraZ));
+        return local.z > 1e-4f ? local.y / (local.z * tanHalf) : 0.0f;
+      };
+      float below = hi, above = lo;  // camera z where the far end, then the near end, meets its edge
+      for (int i = 0; i < 24; ++i) {
+        const float z = (below + above) * 0.5f;
+        const float nearGap = rowOf(z, fieldMin.y - fieldMarginNear) + 1.0f;
+        const float farGap = top - rowOf(z, fieldMax.y + fieldMarginFar);
+        (nearGap > farGap ? below : above) = z;
+      }
+      lo = hi = (below + above) * 0.5f;
+    }
     // The target's stack goes first: its top below the interface, whatever the field's ends.
     if (stackHeight > 0 && GroundHit(position, ray(0, top), aim.y + stackHeight, &stackHit)) {
       const float clear = position.z + (aim.z - stackHit.z);

@@ -105,13 +105,19 @@ TEST_F(CameraTest, KeptOnTheFieldTheViewStopsAtItsEdgesAndFollowsExactlyInside) 
   const float row = lens->WorldToScreenPoint(target->GetTransform()->Position()).y;
   EXPECT_NEAR(GroundAt(*lens, {w, row}).x, 6, 1e-3f) << "the target's row ends at the side";
 
-  // The far end below the interface covering the top tenth, and a field shorter than the view: its near end holds.
+  // The far end below the interface covering the top tenth, and a field shorter than the view: in the
+  // middle of what shows, as much screen below its near end as above its far end, wherever the target.
   camera->screenTopInset = 0.1f;
   moveTo({0, 0, 19});
   EXPECT_NEAR(GroundAt(*lens, {w / 2, h * 0.9f}).z, 20, 1e-3f);
   camera->SetField({-6, -3}, {6, 3}, 0);
-  moveTo({0, 0, 2.5f});
-  EXPECT_NEAR(GroundAt(*lens, {w / 2, 0}).z, -3, 1e-3f);
+  for (const float z : {2.5f, -2.5f}) {
+    moveTo({0, 0, z});
+    const float nearGap = lens->WorldToScreenPoint(glm::vec3(0, 0, -3)).y;
+    const float farGap = h * 0.9f - lens->WorldToScreenPoint(glm::vec3(0, 0, 3)).y;
+    EXPECT_GT(nearGap, 0.05f * h) << "the near end above the bottom edge";
+    EXPECT_NEAR(nearGap, farGap, 0.5f) << "at " << z;
+  }
 
   // Settling takes a moment rather than a jump.
   camera->fieldSettleTime = 0.2f;

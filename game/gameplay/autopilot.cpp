@@ -129,7 +129,8 @@ const Character* Autopilot::Prey(const Player& player, const Level& level) const
     if (c->CollectedGoldCount() == 0 || c->IsDisabled()) continue;
     const glm::vec3 p = c->GetTransform()->Position();
     const float d = HorizontalDistanceSqr(p, pos);
-    const bool rich = s.chaseRadius > 0 && c->CollectedGoldCount() >= s.chaseMinBars && d < s.chaseRadius * s.chaseRadius;
+    const bool rich =
+        s.chaseRadius > 0 && c->CollectedGoldCount() >= s.chaseMinBars && d < s.chaseRadius * s.chaseRadius;
     const bool raider = s.guardRadius > 0 && std::abs(p.z - homeZ) < s.guardRadius;
     // Pressed against it before running, it takes nothing (a steal needs a new touch): it backs off.
     const bool pressed = !player.IsRunnning() && d < 1.44f;

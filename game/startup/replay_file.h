@@ -38,7 +38,7 @@ struct ReplayFile {
   std::optional<std::string> level;  // --level, when given
   bool autoplay = false;
   std::string skill = "standard";  // the autopilot's, with autoplay
-  nlohmann::json prefs;  // the preference file's contents; null when there was none
+  nlohmann::json prefs;            // the preference file's contents; null when there was none
   engine::InputRecording input;
   ReplayEnd end;
 

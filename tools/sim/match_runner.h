@@ -48,7 +48,7 @@ struct MatchRecord {
   std::string palette;
   std::string skill;       // the autopilot's
   std::string difficulty;  // the opponents' grade
-  std::string result;  // "victory", "defeat", "draw", or "unfinished": what the game decided
+  std::string result;      // "victory", "defeat", "draw", or "unfinished": what the game decided
   int playerBase = 0;
   int enemyBase = 0;
   int allGold = 0;
@@ -66,8 +66,8 @@ struct MatchRecord {
   int carriedAtEnd = 0;     // bars on backs when time ran out
   std::vector<int> raidTimes;
   std::vector<int> margins;  // the player's base minus the other at each whole second of the match, from 1 s
-  float longestIdle = 0;    // seconds a computer character stood still, at most
-  int audits = 0;           // checks made
+  float longestIdle = 0;     // seconds a computer character stood still, at most
+  int audits = 0;            // checks made
   std::vector<std::string> violations;
   int levelIndexAfter = -1;  // the stored record's index once the next level was prepared
   double cpuSeconds = 0;     // not part of a report: it differs run to run

@@ -35,8 +35,8 @@ void Difficulty::Describe(engine::TypeBuilder<Difficulty>& t) {
 std::shared_ptr<AiSkill> Difficulty::GradeFor(int levelsPlayed) const {
   if (grades.empty()) return nullptr;
   if (gradeByLevelsPlayed.empty()) return grades.front();
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(levelsPlayed, 0)),
-                                              gradeByLevelsPlayed.size() - 1);
+  const std::size_t n =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(levelsPlayed, 0)), gradeByLevelsPlayed.size() - 1);
   const int index = std::clamp(gradeByLevelsPlayed[n], 0, static_cast<int>(grades.size()) - 1);
   return grades[static_cast<std::size_t>(index)];
 }

@@ -184,8 +184,7 @@ TEST_F(AiCharacterTest, AGradeThatLooksAboutFleesARobberAndRunsAtACarrier) {
     Frames(2);
     ASSERT_TRUE(ai->IsRunnning());
     ASSERT_GE(ai->Points().size(), 1u);
-    EXPECT_EQ(HorizontalDistanceSqr(ai->Points().back(), rival->GetTransform()->Position()) < 0.3f,
-              c.chaseRadius > 0);
+    EXPECT_EQ(HorizontalDistanceSqr(ai->Points().back(), rival->GetTransform()->Position()) < 0.3f, c.chaseRadius > 0);
     rival->RemoveAllGold();
     Place(*rival, glm::vec3(6, 0, 9));
     Frames(1);

@@ -155,6 +155,24 @@ std::uint8_t Paeth(int a, int b, int c) {
   return static_cast<std::uint8_t>(pb <= pc ? b : c);
 }
 
+// Byte i of a row of RGBA pixels under PNG filter f (0 none, 1 sub, 2 up, 3 average, 4 Paeth); `up`
+// is the row above, null for the first.
+std::uint8_t Filtered(int f, const std::uint8_t* cur, const std::uint8_t* up, std::size_t i) {
+  const int a = i >= 4 ? cur[i - 4] : 0, b = up ? up[i] : 0, c = (up && i >= 4) ? up[i - 4] : 0;
+  switch (f) {
+    case 1:
+      return static_cast<std::uint8_t>(cur[i] - a);
+    case 2:
+      return static_cast<std::uint8_t>(cur[i] - b);
+    case 3:
+      return static_cast<std::uint8_t>(cur[i] - ((a + b) >> 1));
+    case 4:
+      return static_cast<std::uint8_t>(cur[i] - Paeth(a, b, c));
+    default:
+      return cur[i];
+  }
+}
+
 }  // namespace
 
 // Each row gets the filter whose output has the smallest sum of magnitudes (the usual guess at what
@@ -171,24 +189,7 @@ void PngEncoder::Filter(const Image& image) {
     for (int f = 0; f < 5; ++f) {
       long sum = 0;
       for (std::size_t i = 0; i < row; ++i) {
-        const int a = i >= 4 ? cur[i - 4] : 0, b = up ? up[i] : 0, c = (up && i >= 4) ? up[i - 4] : 0;
-        std::uint8_t v = cur[i];
-        switch (f) {
-          case 1:
-            v = static_cast<std::uint8_t>(v - a);
-            break;
-          case 2:
-            v = static_cast<std::uint8_t>(v - b);
-            break;
-          case 3:
-            v = static_cast<std::uint8_t>(v - ((a + b) >> 1));
-            break;
-          case 4:
-            v = static_cast<std::uint8_t>(v - Paeth(a, b, c));
-            break;
-          default:
-            break;
-        }
+        const std::uint8_t v = Filtered(f, cur, up, i);
         sum += static_cast<std::int8_t>(v) < 0 ? 256 - v : v;
         if (best >= 0 && sum >= best) break;
       }
@@ -199,25 +200,7 @@ void PngEncoder::Filter(const Image& image) {
     }
     out[0] = static_cast<std::uint8_t>(bestFilter);
     for (std::size_t i = 0; i < row; ++i) {
-      const int a = i >= 4 ? cur[i - 4] : 0, b = up ? up[i] : 0, c = (up && i >= 4) ? up[i - 4] : 0;
-      std::uint8_t v = cur[i];
-      switch (bestFilter) {
-        case 1:
-          v = static_cast<std::uint8_t>(v - a);
-          break;
-        case 2:
-          v = static_cast<std::uint8_t>(v - b);
-          break;
-        case 3:
-          v = static_cast<std::uint8_t>(v - ((a + b) >> 1));
-          break;
-        case 4:
-          v = static_cast<std::uint8_t>(v - Paeth(a, b, c));
-          break;
-        default:
-          break;
-      }
-      out[1 + i] = v;
+      out[1 + i] = Filtered(bestFilter, cur, up, i);
     }
   }
 }

@@ -43,6 +43,18 @@ Outcome Ingot(const std::string& arguments, const std::string& environment = "")
   return run;
 }
 
+// A copy of the build's content in `dir` with short matches, so a few of them fit in a run.
+fs::path ShortMatchContent(const fs::path& dir) {
+  const fs::path content = dir / "content";
+  fs::copy(INGOT_CONTENT_DIR, content, fs::copy_options::recursive);
+  const fs::path config = content / "Resources" / "GameConfig.asset";
+  nlohmann::json j = nlohmann::json::parse(*engine::ReadFileText(config));
+  j["matchDurationInSeconds"] = 10;
+  j["maxSecondsToSpawnGold"] = 8;
+  std::ofstream(config) << j.dump(1);
+  return content;
+}
+
 std::unique_ptr<engine::PrefsStore> Stored(const fs::path& dir) {
   auto store = std::make_unique<engine::PrefsStore>(dir / "prefs.json");
   EXPECT_EQ(store->Load(), engine::PrefsStore::LoadResult::Loaded);
@@ -237,14 +249,7 @@ TEST(IngotExecutableTest, ARunWhereNoMatchCanStartSaysWhyAndFails) {
 
 TEST(IngotExecutableTest, TheAutopilotPlaysMatchesThroughTheCycleAndTheRecordMovesOn) {
   engine::test::TempDir dir;
-  // The build's content with short matches, so a few of them fit in the run.
-  const fs::path content = dir.Path() / "content";
-  fs::copy(INGOT_CONTENT_DIR, content, fs::copy_options::recursive);
-  const fs::path config = content / "Resources" / "GameConfig.asset";
-  nlohmann::json j = nlohmann::json::parse(*engine::ReadFileText(config));
-  j["matchDurationInSeconds"] = 10;
-  j["maxSecondsToSpawnGold"] = 8;
-  std::ofstream(config) << j.dump(1);
+  const fs::path content = ShortMatchContent(dir.Path());
   const fs::path data = dir.Path() / "data";
   const Outcome run = Ingot("--headless --autoplay --seed 4 --level Level2 --frames 3200 --data-dir " + data.string() +
                             " --content " + content.string());
@@ -325,13 +330,7 @@ TEST(IngotExecutableTest, AnAutoplayRunLeavesThePlayersNicknameAndProgressAsThey
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::test::TempDir dir;
-    const fs::path content = dir.Path() / "content";
-    fs::copy(INGOT_CONTENT_DIR, content, fs::copy_options::recursive);
-    const fs::path config = content / "Resources" / "GameConfig.asset";
-    nlohmann::json j = nlohmann::json::parse(*engine::ReadFileText(config));
-    j["matchDurationInSeconds"] = 10;
-    j["maxSecondsToSpawnGold"] = 8;
-    std::ofstream(config) << j.dump(1);
+    const fs::path content = ShortMatchContent(dir.Path());
     const fs::path data = dir.Path() / "data";
     {
       engine::PrefsStore player(data / "prefs.json");
